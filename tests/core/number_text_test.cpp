@@ -1,0 +1,193 @@
+#include "window/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "solver/compute_fault.h"
+
+namespace vantorel {
+namespace {
+
+constexpr double kMax = std::numeric_limits<double>::max();
+
+// nullopt: ParseNumber must throw Overflow.
+std::optional<double> Parse(const std::string& text) {
+    try {
+        return ParseNumber(text);
+    } catch (const ComputeFault& fault) {
+        EXPECT_EQ(fault.kind(), ComputeFault::Kind::Overflow) << text;
+        return std::nullopt;
+    }
+}
+
+double Literal(const std::string& text) {
+    double value = 0.0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
+    EXPECT_EQ(r.ec, std::errc()) << text;
+    return value;
+}
+
+// The examples written in the header are the contract: run exactly those.
+struct HeaderExamples {
+    std::vector<std::pair<std::string, std::string>> parse;   // text -> value or "Overflow"
+    std::vector<std::pair<std::string, std::string>> format;  // value -> text
+};
+
+HeaderExamples ReadHeaderExamples() {
+    std::ifstream header(VANTOREL_NUMBER_TEXT_HEADER);
+    EXPECT_TRUE(header.good()) << VANTOREL_NUMBER_TEXT_HEADER;
+    const std::regex parseLine(R"re(^//\s+"(.*)"\s+->\s+(\S+)\s*$)re");
+    const std::regex formatLine(R"re(^//\s+(\S+)\s+->\s+"(.*)"\s*$)re");
+    HeaderExamples examples;
+    std::smatch m;
+    for (std::string line; std::getline(header, line);) {
+        if (std::regex_match(line, m, parseLine)) {
+            examples.parse.emplace_back(m[1], m[2]);
+        } else if (std::regex_match(line, m, formatLine)) {
+            examples.format.emplace_back(m[1], m[2]);
+        }
+    }
+    return examples;
+}
+
+TEST(NumberTextHeader, ParseExamplesHold) {
+    const auto examples = ReadHeaderExamples().parse;
+    ASSERT_GE(examples.size(), 15u);
+    for (const auto& [text, expected] : examples) {
+        const std::optional<double> value = Parse(text);
+        if (expected == "Overflow") {
+            EXPECT_FALSE(value) << '"' << text << "\" read as " << value.value_or(0);
+        } else {
+            ASSERT_TRUE(value) << text;
+            EXPECT_EQ(*value, Literal(expected)) << '"' << text << '"';
+        }
+    }
+}
+
+TEST(NumberTextHeader, FormatExamplesHold) {
+    const auto examples = ReadHeaderExamples().format;
+    ASSERT_GE(examples.size(), 8u);
+    for (const auto& [value, expected] : examples) {
+        EXPECT_EQ(FormatNumber(Literal(value), "."), expected) << value;
+    }
+}
+
+struct ParseCase {
+    std::string name;
+    std::string text;
+    std::optional<double> value;  // nullopt: Overflow
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseNumberCases : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseNumberCases, ReadsTheNumberAtTheStart) {
+    const ParseCase& c = GetParam();
+    const std::optional<double> value = Parse(c.text);
+    ASSERT_EQ(value.has_value(), c.value.has_value());
+    if (value) {
+        EXPECT_EQ(*value, *c.value);
+        EXPECT_EQ(std::signbit(*value), std::signbit(*c.value));
+    }
+}
+
+const std::string kManyZeros(30000, '0');
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseNumberCases,
+    testing::Values(
+        ParseCase{"BlanksTabsLineFeedsDropped", "1\t2\n3 4", 1234.0},
+        ParseCase{"CarriageReturnEndsTheNumber", "12\r3", 12.0},
+        ParseCase{"SecondPointEndsTheNumber", "1.5.5", 1.5},
+        ParseCase{"LowerCaseExponent", "5e2", 500.0}, ParseCase{"LowerCaseDExponent", "5d-2", 0.05},
+        ParseCase{"SignedExponentWithoutDigits", "7E+", 7.0}, ParseCase{"PlusSign", "+42", 42.0},
+        ParseCase{"MinusZero", "-0", -0.0}, ParseCase{"SignAlone", "-", 0.0},
+        ParseCase{"PointAlone", ".", 0.0}, ParseCase{"AmpersandAlone", "&", 0.0},
+        ParseCase{"UnknownRadix", "&X10", 0.0}, ParseCase{"LowerCaseHex", "&hff", 255.0},
+        ParseCase{"HexWithBlanks", "& H 1 0", 16.0}, ParseCase{"OctalStopsAtEight", "&O178", 15.0},
+        ParseCase{"HexHalfwayRoundsToEven", "&H20000000000001", 9007199254740992.0},
+        ParseCase{"HexAboveHalfwayRoundsUp", "&H20000000000003", 9007199254740996.0},
+        ParseCase{"HexStickyBitRoundsUp", "&H200000000000010000000000000001",
+                  0x1.0000000000001p117},
+        ParseCase{"HexLargestDouble", "&H" + std::string("FFFFFFFFFFFFF8") + std::string(242, '0'),
+                  kMax},
+        ParseCase{"HexHalfwayToInfinity",
+                  "&H" + std::string("FFFFFFFFFFFFFC") + std::string(242, '0'), std::nullopt},
+        ParseCase{"OctalWide", "&O1" + std::string(30, '0'), 0x1p90},
+        ParseCase{"DecimalHalfwayRoundsToEven", "9007199254740993", 9007199254740992.0},
+        ParseCase{"DecimalFarDigitBreaksTheTie", "9007199254740993." + kManyZeros + "1",
+                  9007199254740994.0},
+        ParseCase{"LongLeadingFraction", "0." + kManyZeros + "1e30010", 1e9},
+        ParseCase{"LongLeadingZeros", kManyZeros + "25", 25.0},
+        ParseCase{"SmallestSubnormal", "4.9406564584124654E-324", 0x1p-1074},
+        ParseCase{"AboveHalfOfSmallestSubnormal", "2.4703282292062328e-324", 0x1p-1074},
+        ParseCase{"BelowHalfOfSmallestSubnormal", "2.4703282292062327e-324", 0.0},
+        ParseCase{"NegativeUnderflow", "-1e-999", -0.0},
+        ParseCase{"LargestDouble", "1.7976931348623158e308", kMax},
+        ParseCase{"JustBeyondTheLargest", "1.7976931348623159e308", std::nullopt},
+        ParseCase{"NegativeOverflow", "-1E309", std::nullopt},
+        ParseCase{"ManyDigitsOverflow", "1" + std::string(400, '0'), std::nullopt},
+        ParseCase{"ZeroWithManyDigits", kManyZeros + "." + kManyZeros + "E99999", 0.0}),
+    [](const auto& info) { return info.param.name; });
+
+struct FormatCase {
+    double value;
+    std::string point;  // with "."
+    std::string comma;  // with ","
+};
+
+TEST(FormatNumber, BothSeparators) {
+    const std::vector<FormatCase> cases{
+        {1491544586.7560825, "1491544586.75608", "1491544586,75608"},
+        {29489.428588096052, "29489.4285880961", "29489,4285880961"},
+        {-1.98911e30, "-1.98911E+30", "-1,98911E+30"},
+        {123456789012345.0, "123456789012345", "123456789012345"},
+        {1e15, "1E+15", "1E+15"},
+        {1e-5, "0.00001", "0,00001"},
+        {9.99999999999999e-6, "9.99999999999999E-06", "9,99999999999999E-06"},
+        {0.5, "0.5", "0,5"},
+        {1e-300, "1E-300", "1E-300"},
+        {kMax, "1.79769313486232E+308", "1,79769313486232E+308"},
+        {0x1p-1074, "4.94065645841247E-324", "4,94065645841247E-324"},
+        {2.0, "2", "2"},
+        {1e100, "1E+100", "1E+100"},
+    };
+    for (const FormatCase& c : cases) {
+        EXPECT_EQ(FormatNumber(c.value, "."), c.point) << c.value;
+        EXPECT_EQ(FormatNumber(c.value, ","), c.comma) << c.value;
+    }
+}
+
+// Formatting then reading gives the value rounded to 15 significant digits, over the whole
+// double range.
+TEST(FormatNumber, ReadsBackAsFifteenDigits) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        double value = 0.0;
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) continue;
+        char buffer[40];
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14)
+                .ptr;
+        const double rounded = Literal(std::string(buffer, end));
+        const std::string text = FormatNumber(value, ".");
+        ASSERT_EQ(ParseNumber(text), rounded) << text;
+    }
+}
+
+}  // namespace
+}  // namespace vantorel

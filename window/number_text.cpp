@@ -1,0 +1,196 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "solver/compute_fault.h"
+
+namespace vantorel {
+
+namespace {
+
+[[noreturn]] void RaiseOverflow() { throw ComputeFault(ComputeFault::Kind::Overflow); }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+int RadixDigit(char c, int bitsPerDigit) {
+    const char l = Lower(c);
+    int v = -1;
+    if (IsDigit(l)) v = l - '0';
+    if (l >= 'a' && l <= 'f') v = l - 'a' + 10;
+    return v < (1 << bitsPerDigit) ? v : -1;
+}
+
+// A hexadecimal or octal integer: its leading 64 bits are kept, the rest only as a sticky
+// bit, and the leading 53 are rounded to nearest, ties to even.
+double ReadRadix(std::string_view s, int bitsPerDigit) {
+    std::uint64_t top = 0;
+    std::int64_t bits = 0;
+    bool sticky = false;
+    for (char c : s) {
+        const int digit = RadixDigit(c, bitsPerDigit);
+        if (digit < 0) break;
+        for (int b = bitsPerDigit - 1; b >= 0; --b) {
+            const unsigned bit = (static_cast<unsigned>(digit) >> b) & 1u;
+            if (bits == 0 && bit == 0) continue;  // leading zero
+            ++bits;
+            if (bits <= 64) {
+                top = (top << 1) | bit;
+            } else {
+                sticky = sticky || bit != 0;
+            }
+        }
+    }
+    if (bits <= 53) return static_cast<double>(top);
+
+    const int shift = static_cast<int>(std::min<std::int64_t>(bits, 64)) - 53;
+    std::uint64_t mantissa = top >> shift;
+    const std::uint64_t rest = top & ((std::uint64_t{1} << shift) - 1);
+    const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (sticky || (mantissa & 1u) != 0))) ++mantissa;
+    if (bits > 1100) RaiseOverflow();  // keeps ldexp's int exponent in range
+    const double value = std::ldexp(static_cast<double>(mantissa), static_cast<int>(bits - 53));
+    if (!std::isfinite(value)) RaiseOverflow();
+    return value;
+}
+
+// Saturates far outside the double range, so any exponent length is read in one pass.
+constexpr std::int64_t kExponentLimit = std::int64_t{1} << 40;
+
+double ReadDecimal(std::string_view s) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+
+    std::string digits;  // significant digits, without leading zeros
+    std::int64_t fractionDigits = 0;
+    bool anyDigit = false;
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '.' && !point) {
+            point = true;
+        } else if (IsDigit(c)) {
+            anyDigit = true;
+            if (point) ++fractionDigits;
+            if (!digits.empty() || c != '0') digits.push_back(c);
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit) return 0.0;
+
+    std::int64_t exponent = 0;
+    if (i < s.size() && (Lower(s[i]) == 'e' || Lower(s[i]) == 'd')) {
+        std::size_t j = i + 1;
+        bool negativeExponent = false;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-')) negativeExponent = s[j++] == '-';
+        if (j < s.size() && IsDigit(s[j])) {
+            for (; j < s.size() && IsDigit(s[j]); ++j) {
+                exponent = std::min(exponent * 10 + (s[j] - '0'), kExponentLimit);
+            }
+            if (negativeExponent) exponent = -exponent;
+        }
+    }
+
+    const double zero = negative ? -0.0 : 0.0;
+    while (!digits.empty() && digits.back() == '0') {
+        digits.pop_back();
+        --fractionDigits;
+    }
+    if (digits.empty()) return zero;
+
+    // The value is digits * 10^scale, of magnitude below 10^(scale + digits).
+    const std::int64_t scale = exponent - fractionDigits;
+    const std::int64_t magnitude = scale + static_cast<std::int64_t>(digits.size());
+    if (magnitude > 310) RaiseOverflow();
+    if (magnitude < -330) return zero;
+
+    digits.push_back('e');
+    char exponentText[24];
+    const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, scale);
+    digits.append(exponentText, written.ptr);
+    double value = 0.0;
+    const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (read.ec == std::errc::result_out_of_range) {
+        if (magnitude > 0) RaiseOverflow();
+        return zero;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+double ParseNumber(std::string_view text) {
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\t' && c != '\n') s.push_back(c);
+    }
+    if (!s.empty() && s[0] == '&') {
+        const char kind = s.size() > 1 ? Lower(s[1]) : '\0';
+        if (kind == 'h') return ReadRadix(std::string_view(s).substr(2), 4);
+        if (kind == 'o') return ReadRadix(std::string_view(s).substr(2), 3);
+        return 0.0;
+    }
+    return ReadDecimal(s);
+}
+
+std::string FormatNumber(double value, std::string_view decimalSeparator) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value < 0 ? "-Infinity" : "Infinity";
+    if (value == 0.0) return "0";
+
+    // "-d.ddddddddddddddde+XXX": 15 significant digits, correctly rounded.
+    char buffer[40];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const bool negative = text[0] == '-';
+    const std::size_t first = negative ? 1 : 0;
+    const std::size_t e = text.find('e');
+    std::string digits;
+    digits.push_back(text[first]);
+    digits.append(text.substr(first + 2, e - first - 2));
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+    int exponent = 0;
+    const std::string_view exponentText = text.substr(e + 1);
+    const std::size_t exponentStart = exponentText[0] == '+' ? 1 : 0;
+    std::from_chars(exponentText.data() + exponentStart, exponentText.data() + exponentText.size(),
+                    exponent);
+
+    std::string out = negative ? "-" : "";
+    if (exponent >= 15 || exponent < -5) {
+        out += digits[0];
+        if (digits.size() > 1) {
+            out += decimalSeparator;
+            out.append(digits, 1);
+        }
+        out += exponent < 0 ? "E-" : "E+";
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude < 10) out += '0';
+        out += std::to_string(magnitude);
+    } else if (exponent >= 0) {
+        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+        if (digits.size() <= whole) {
+            out += digits;
+            out.append(whole - digits.size(), '0');
+        } else {
+            out.append(digits, 0, whole);
+            out += decimalSeparator;
+            out.append(digits, whole);
+        }
+    } else {
+        out += '0';
+        out += decimalSeparator;
+        out.append(static_cast<std::size_t>(-exponent - 1), '0');
+        out += digits;
+    }
+    return out;
+}
+
+}  // namespace vantorel
