@@ -1,0 +1,365 @@
+#include "window/form1.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <clocale>
+#include <memory>
+
+using vantorel::Form1;
+
+namespace {
+
+// Answers every modal dialog at once so that none can block a test, and keeps what it said.
+class ModalWatcher : public QObject {
+  public:
+    struct Seen {
+        QString title;
+        QString text;
+    };
+
+    ModalWatcher() {
+        connect(&timer_, &QTimer::timeout, this, &ModalWatcher::Poll);
+        timer_.start(5);
+    }
+
+    QList<Seen> TakeSeen() { return std::exchange(seen_, {}); }
+
+  private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        seen_.append({modal->windowTitle(), box != nullptr ? box->text() : QString()});
+        if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) {
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            modal->close();
+        }
+    }
+
+    QTimer timer_;
+    QList<Seen> seen_;
+};
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void tabOrder();
+    void buddies();
+    void compute_data();
+    void compute();
+    void secondPressGivesTheSameTexts();
+    void enterAndEscapeDoNotCompute();
+    void spaceOnTheButtonComputes();
+    void faults_data();
+    void faults();
+    void decimalCommaLocale();
+
+  private:
+    QLineEdit* Box(const char* name) const { return form_->findChild<QLineEdit*>(name); }
+    void PressCompute() {
+        QTest::mouseClick(form_->findChild<QPushButton*>("btnComputeL1"), Qt::LeftButton);
+    }
+
+    std::unique_ptr<Form1> form_;
+    ModalWatcher watcher_;
+};
+
+void Form1Test::init() {
+    form_ = std::make_unique<Form1>();
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void Form1Test::cleanup() {
+    form_.reset();
+    const auto seen = watcher_.TakeSeen();
+    for (const auto& s : seen) qWarning() << "unexpected dialog:" << s.title << s.text;
+    QVERIFY2(seen.isEmpty(), "a modal dialog appeared that the test did not expect");
+}
+
+void Form1Test::window() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Vantorel"));
+    QCOMPARE(form_->size(), QSize(290, 396));
+    QCOMPARE(form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 13);
+}
+
+void Form1Test::controls_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRect>("geometry");  // logical pixels
+
+    QTest::newRow("btnComputeL1") << "btnComputeL1"
+                                  << "button"
+                                  << "Compute" << QRect(24, 32, 81, 25);
+    QTest::newRow("Label1") << "Label1"
+                            << "label"
+                            << "sma" << QRect(16, 88, 41, 25);
+    QTest::newRow("txtSMA") << "txtSMA"
+                            << "box"
+                            << "149597870691" << QRect(56, 88, 201, 25);
+    QTest::newRow("Label2") << "Label2"
+                            << "label"
+                            << "m1" << QRect(16, 128, 41, 17);
+    QTest::newRow("txtM1") << "txtM1"
+                           << "box"
+                           << "1.98911E+30" << QRect(56, 128, 201, 25);
+    QTest::newRow("Label3") << "Label3"
+                            << "label"
+                            << "m2" << QRect(16, 168, 33, 17);
+    QTest::newRow("txtM2") << "txtM2"
+                           << "box"
+                           << "5.9736E+24" << QRect(56, 168, 201, 25);
+    QTest::newRow("Label4") << "Label4"
+                            << "label"
+                            << "L1" << QRect(16, 216, 25, 25);
+    QTest::newRow("txtL1") << "txtL1"
+                           << "box"
+                           << "" << QRect(56, 216, 201, 25);
+    QTest::newRow("Label5") << "Label5"
+                            << "label"
+                            << "L2" << QRect(16, 256, 25, 25);
+    QTest::newRow("txtL2") << "txtL2"
+                           << "box"
+                           << "" << QRect(56, 256, 201, 25);
+    QTest::newRow("Label6") << "Label6"
+                            << "label"
+                            << "Orbital Velocity" << QRect(56, 312, 169, 17);
+    QTest::newRow("txtVelocity") << "txtVelocity"
+                                 << "box"
+                                 << "" << QRect(56, 328, 201, 33);
+}
+
+void Form1Test::controls() {
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+    QFETCH(QRect, geometry);
+
+    auto* control = form_->findChild<QWidget*>(name);
+    QVERIFY2(control != nullptr, qPrintable(name));
+    QCOMPARE(control->geometry(), geometry);
+    if (kind == "button") {
+        auto* button = qobject_cast<QPushButton*>(control);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->text(), text);
+        QVERIFY(!button->isDefault());
+        QVERIFY(!button->autoDefault());
+    } else if (kind == "label") {
+        auto* label = qobject_cast<QLabel*>(control);
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else {
+        auto* box = qobject_cast<QLineEdit*>(control);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), text);
+        QVERIFY(!box->isReadOnly());
+    }
+}
+
+void Form1Test::tabOrder() {
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnComputeL1"));
+    const QStringList order{"txtSMA", "txtM1",       "txtM2",       "txtL1",
+                            "txtL2",  "txtVelocity", "btnComputeL1"};
+    for (const QString& next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+}
+
+void Form1Test::buddies() {
+    const QList<QPair<QString, QString>> pairs{{"Label1", "txtSMA"}, {"Label2", "txtM1"},
+                                               {"Label3", "txtM2"},  {"Label4", "txtL1"},
+                                               {"Label5", "txtL2"},  {"Label6", "txtVelocity"}};
+    for (const auto& [label, box] : pairs) {
+        QCOMPARE(form_->findChild<QLabel*>(label)->buddy(), form_->findChild<QWidget*>(box));
+    }
+}
+
+void Form1Test::compute_data() {
+    QTest::addColumn<QString>("sma");
+    QTest::addColumn<QString>("m1");
+    QTest::addColumn<QString>("m2");
+    QTest::addColumn<QString>("l1");
+    QTest::addColumn<QString>("velocity");
+
+    QTest::newRow("defaults") << "149597870691"
+                              << "1.98911E+30"
+                              << "5.9736E+24"
+                              << "1491544586.75608"
+                              << "29489.4285880961";
+    QTest::newRow("empty m2") << "149597870691"
+                              << "1.98911E+30"
+                              << ""
+                              << "0"
+                              << "29786.365082723";
+    QTest::newRow("letters after the number") << "149597870691"
+                                              << "1.98911E+30kg"
+                                              << "5.9736E+24 kg"
+                                              << "1491544586.75608"
+                                              << "29489.4285880961";
+    QTest::newRow("blanks inside") << "149 597 870 691"
+                                   << " 1.98911E+30"
+                                   << "5.9736E+24\t"
+                                   << "1491544586.75608"
+                                   << "29489.4285880961";
+    QTest::newRow("beyond the starting bracket") << "384400000"
+                                                 << "5.9736e24"
+                                                 << "7.349e22"
+                                                 << "58438839.1052452"
+                                                 << "868.790007906731";
+}
+
+void Form1Test::compute() {
+    QFETCH(QString, sma);
+    QFETCH(QString, m1);
+    QFETCH(QString, m2);
+    QFETCH(QString, l1);
+    QFETCH(QString, velocity);
+
+    Box("txtSMA")->setText(sma);
+    Box("txtM1")->setText(m1);
+    Box("txtM2")->setText(m2);
+    Box("txtL2")->setText("typed by hand");
+    PressCompute();
+    QCOMPARE(Box("txtL1")->text(), l1);
+    QCOMPARE(Box("txtVelocity")->text(), velocity);
+    QCOMPARE(Box("txtL2")->text(), QStringLiteral("typed by hand"));
+    QCOMPARE(Box("txtSMA")->text(), sma);
+}
+
+void Form1Test::secondPressGivesTheSameTexts() {
+    PressCompute();
+    Box("txtL1")->setText("typed over");
+    Box("txtVelocity")->setText("typed over");
+    PressCompute();
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
+    QCOMPARE(Box("txtVelocity")->text(), QStringLiteral("29489.4285880961"));
+    QCOMPARE(Box("txtL2")->text(), QString());
+}
+
+void Form1Test::enterAndEscapeDoNotCompute() {
+    for (const char* name : {"txtSMA", "txtM1", "txtM2", "txtL1"}) {
+        Box(name)->setFocus();
+        QTest::keyClick(Box(name), Qt::Key_Return);
+        QTest::keyClick(Box(name), Qt::Key_Enter);
+        QTest::keyClick(Box(name), Qt::Key_Escape);
+    }
+    QCOMPARE(Box("txtL1")->text(), QString());
+    QCOMPARE(Box("txtVelocity")->text(), QString());
+    QVERIFY(form_->isVisible());
+}
+
+void Form1Test::spaceOnTheButtonComputes() {
+    auto* button = form_->findChild<QPushButton*>("btnComputeL1");
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Space);
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
+}
+
+void Form1Test::faults_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("l1");  // shown once the message is dismissed
+    QTest::addColumn<QString>("velocity");
+
+    QTest::newRow("empty m1") << "txtM1"
+                              << ""
+                              << "Division by zero"
+                              << "old"
+                              << "old";
+    QTest::newRow("exponent too large") << "txtM2"
+                                        << "1E400"
+                                        << "Overflow"
+                                        << "old"
+                                        << "old";
+    QTest::newRow("negative sma") << "txtSMA"
+                                  << "-1"
+                                  << "Invalid argument"
+                                  << "old"
+                                  << "old";
+    QTest::newRow("masses of opposite sign") << "txtM2"
+                                             << "-5"
+                                             << "Invalid argument"
+                                             << "old"
+                                             << "old";
+    QTest::newRow("sma 0") << "txtSMA"
+                           << "0"
+                           << "Overflow"
+                           << "0"
+                           << "";
+}
+
+void Form1Test::faults() {
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(QString, l1);
+    QFETCH(QString, velocity);
+
+    Box("txtL1")->setText("old");
+    Box("txtVelocity")->setText("old");
+    const QString typed = Box(box.toUtf8())->text();
+    Box(box.toUtf8())->setText(text);
+    PressCompute();
+
+    const auto seen = watcher_.TakeSeen();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].title, QStringLiteral("Vantorel"));
+    QCOMPARE(seen[0].text, message);
+    QVERIFY(form_->isVisible());
+    QCOMPARE(Box(box.toUtf8())->text(), text);
+    QCOMPARE(Box("txtL1")->text(), l1);
+    QCOMPARE(Box("txtVelocity")->text(), velocity);
+
+    // The user corrects the input and presses again.
+    Box(box.toUtf8())->setText(typed);
+    PressCompute();
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
+    QCOMPARE(Box("txtVelocity")->text(), QStringLiteral("29489.4285880961"));
+}
+
+// Run by its own test entry under de_DE.UTF-8: the results take the locale's comma, the
+// inputs still read with a full stop, and nothing follows the C library's locale.
+void Form1Test::decimalCommaLocale() {
+    if (qgetenv("VANTOREL_EXPECT_LOCALE") != "de_DE") {
+        QSKIP("runs in the de_DE test entry");
+    }
+    QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
+    QVERIFY2(std::strcmp(std::localeconv()->decimal_point, ",") == 0,
+             "the C library's de_DE.UTF-8 locale is not installed");
+    PressCompute();
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586,75608"));
+    QCOMPARE(Box("txtVelocity")->text(), QStringLiteral("29489,4285880961"));
+    Box("txtM2")->setText("5,9736E+24");  // a comma ends the number: m2 reads as 5
+    PressCompute();
+    QVERIFY(Box("txtL1")->text() != QStringLiteral("1491544586,75608"));
+}
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Form1Test test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "form1_test.moc"
