@@ -102,6 +102,8 @@ void Form1::ReportFault(const ComputeFault& fault) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
                     QString::fromUtf8(FaultName(fault.kind())), QMessageBox::Ok, this);
     box.setInformativeText(tr("Check sma, m1 and m2, then press Compute again."));
+    // Selectable, so that the user can copy the message into a report.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();
 }
 

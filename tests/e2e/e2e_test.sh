@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Drives the built program in a virtual X server as a user would: presses Compute with the
+# pointer, reads both result boxes through the clipboard, sets off a fault, reads its message
+# and checks that the program is still running. Leaves a screenshot in the output folder.
+# Usage: e2e_test.sh PROGRAM OUTPUT_DIR
+set -euo pipefail
+
+program=$1
+out=$2
+mkdir -p "$out"
+for tool in Xvfb openbox xprop xwininfo xdotool xclip import; do
+    command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed"; exit 1; }
+done
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+pass() { passed=$((passed + 1)); echo "e2e: $*"; }
+fail() {
+    echo "e2e: FAIL: $*"
+    echo "e2e: $passed passed, 1 failed"
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number when ready.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export LC_ALL=C.UTF-8
+
+# A window manager, as on a desktop: it frames the window and closes it on Alt+F4.
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+
+"$program" >"$work/program.log" 2>&1 &
+program_pid=$!
+pids+=("$program_pid")
+
+windows() { xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true; }
+wait_for_windows() {  # COUNT
+    for _ in $(seq 100); do
+        [ "$(windows | wc -l)" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "expected $1 window(s) named Vantorel, saw $(windows | wc -l)"
+}
+
+wait_for_windows 1
+main=$(windows | head -n1)
+read -r width height < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
+[ "$width $height" = "290 396" ] || fail "window is ${width}x${height}, not 290x396"
+pass "the window opens at 290x396"
+
+click() {  # WINDOW X Y
+    xdotool mousemove --window "$1" "$2" "$3" click 1
+    sleep 0.2
+}
+
+# Reads a box as a user copies it: click into it, select all, copy.
+read_box() {  # X Y
+    click "$main" "$1" "$2"
+    printf '' | xclip -selection clipboard >/dev/null 2>&1
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    xclip -o -selection clipboard 2>/dev/null || true
+}
+
+expect_box() {  # NAME X Y EXPECTED
+    local got
+    got=$(read_box "$2" "$3")
+    [ "$got" = "$4" ] || fail "$1 shows '$got', expected '$4'"
+    pass "$1 shows '$got'"
+}
+
+# Compute at (24,32) 81x25; txtL1 at (56,216) 201x25; txtVelocity at (56,328) 201x33;
+# txtM1 at (56,128) 201x25.
+click "$main" 64 44
+expect_box txtL1 150 228 "1491544586.75608"
+expect_box txtVelocity 150 344 "29489.4285880961"
+click "$main" 64 44  # again, so that no box holds a selection in the picture
+xdotool mousemove --window "$main" 280 390
+import -window "$main" "$out/screenshot.png"
+
+# Empty m1: the solver divides by zero and says so.
+click "$main" 150 140
+xdotool key ctrl+a BackSpace
+click "$main" 64 44
+wait_for_windows 2
+box=$(windows | grep -v -x "$main" | head -n1)
+# Select the message's first line with a triple click, as a user copies it on X11: the
+# text stands right of the icon, at the top.
+box_width=$(xwininfo -id "$box" | awk '/Width:/{print $2}')
+message=""
+for y in 12 18 24 30; do
+    printf '' | xclip -selection primary >/dev/null 2>&1
+    xdotool mousemove --window "$box" $((box_width * 2 / 3)) "$y" click --repeat 3 1
+    sleep 0.3
+    message=$(xclip -o -selection primary 2>/dev/null || true)
+    [ -n "$message" ] && break
+done
+case "$message" in
+    *"Division by zero"*) pass "the fault message names the fault" ;;
+    *) fail "fault message was '$message'" ;;
+esac
+import -window "$box" "$out/fault.png"
+xdotool key Return
+sleep 0.5
+
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
+[ "$(windows | wc -l)" -eq 1 ] || fail "the message did not close"
+pass "the program runs on after the fault"
+expect_box txtL1 150 228 "1491544586.75608"
+expect_box txtM1 150 140 ""
+
+# Closing the window ends the program with status 0.
+xdotool windowactivate --sync "$main" key alt+F4
+for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$program_pid" 2>/dev/null && fail "closing the window did not end the program"
+status=0
+wait "$program_pid" || status=$?
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+pass "closing the window ends the program with status 0"
+echo "e2e: $passed passed, 0 failed"
