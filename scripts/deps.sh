@@ -1,0 +1,33 @@
+# Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
+# On a system without apt-get it names the packages and goes on.
+
+# The build: compiler, CMake, Qt 6 Widgets and GoogleTest.
+VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libgtest-dev fonts-dejavu-core)
+# The tests beyond the build: a virtual X server, a window manager and the tools that drive
+# the real program, and the locale data for the German-locale test.
+VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales)
+
+vantorel_install() {
+    local missing=() pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' ||
+            missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+        echo "Please install: ${missing[*]} (Debian package names)" >&2
+        return 0
+    fi
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    echo "Installing: ${missing[*]}"
+    "${sudo[@]}" apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+        "${missing[@]}" >/dev/null
+}
+
+# The build of the program and its tests, in build-dev.
+vantorel_build() {  # extra CMake arguments
+    cmake --preset dev "$@" >/dev/null
+    cmake --build --preset dev -j "$(nproc)"
+}
