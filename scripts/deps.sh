@@ -1,8 +1,9 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
 # On a system without apt-get it names the packages and goes on.
 
-# The build: compiler, CMake, Qt 6 Widgets and GoogleTest.
-VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libgtest-dev fonts-dejavu-core)
+# The build: compiler, CMake, Qt 6 Widgets, MPFR and GoogleTest.
+VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev libgtest-dev
+    fonts-dejavu-core)
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, and the locale data for the German-locale test.
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales)

@@ -93,6 +93,7 @@ void SearchBeyondBracket(const Pair& p, Bracket& part, double lowerStart, double
     if (sideAt(end) == towardBody) return;  // the point is within 1 of the last midpoint
 
     Bracket beyond = below ? Bracket{0.0, end} : Bracket{end, p.sma};
+    beyond.midpoint = end;  // already within 1 of the primary: the end is the answer
     Halve(beyond, passes, sideAt);
     // Halving ends on a tried midpoint, or at neighbouring doubles; the primary is no answer.
     part.midpoint = beyond.midpoint >= p.sma ? beyond.lower : beyond.midpoint;

@@ -1,0 +1,209 @@
+#include "rounded_power.h"
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+namespace vantorel::rounded {
+
+namespace {
+
+std::atomic<long> slowPaths{0};
+
+// 64 x 64 -> 128 bits.
+void MulWide(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+#if defined(__SIZEOF_INT128__)
+    __extension__ using U128 = unsigned __int128;
+    const U128 product = static_cast<U128>(a) * b;
+    hi = static_cast<std::uint64_t>(product >> 64);
+    lo = static_cast<std::uint64_t>(product);
+#else  // portable 32-bit halves
+    const std::uint64_t aLo = a & 0xffffffffu, aHi = a >> 32;
+    const std::uint64_t bLo = b & 0xffffffffu, bHi = b >> 32;
+    const std::uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
+    lo = (mid << 32) | (ll & 0xffffffffu);
+    hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+#endif
+}
+
+// An unsigned integer of three 64-bit words, least significant first.
+struct Wide {
+    std::uint64_t w[3];
+
+    std::uint64_t Word(int i) const { return i >= 0 && i < 3 ? w[i] : 0; }
+    bool Bit(int i) const { return ((Word(i >> 6) >> (i & 63)) & 1u) != 0; }
+    bool AnyBelow(int i) const {  // any set bit at a position below i, for 0 <= i <= 192
+        for (int word = 0; word < 3; ++word, i -= 64) {
+            if (i <= 0) return false;
+            const std::uint64_t mask = i >= 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << i) - 1);
+            if ((w[word] & mask) != 0) return true;
+        }
+        return false;
+    }
+    int Length() const {  // position of the highest set bit, plus one; 0 for zero
+        for (int word = 2; word >= 0; --word) {
+            if (w[word] != 0) return word * 64 + 64 - std::countl_zero(w[word]);
+        }
+        return 0;
+    }
+    std::uint64_t ShiftedRight(int shift) const {  // the low 64 bits of this >> shift, shift >= 0
+        const int word = shift >> 6, offset = shift & 63;
+        const std::uint64_t low = Word(word) >> offset;
+        return offset == 0 ? low : low | (Word(word + 1) << (64 - offset));
+    }
+};
+
+// The double nearest n * 2^e, ties to even, with gradual underflow and overflow to infinity.
+double RoundWide(const Wide& n, int e, bool negative) {
+    const int length = n.Length();
+    if (length == 0) return negative ? -0.0 : 0.0;
+    // Keep 53 bits, or fewer where the result is subnormal (no bit below 2^-1074).
+    int shift = std::max(length - 53, -1074 - e);
+    std::uint64_t kept = 0;
+    if (shift <= 0) {
+        kept = n.w[0];  // n < 2^53: exact
+        shift = 0;
+    } else if (shift <= 192) {
+        kept = n.ShiftedRight(shift);
+        if (n.Bit(shift - 1) && (n.AnyBelow(shift - 1) || (kept & 1u) != 0)) ++kept;
+    }  // else every bit lies below half the smallest subnormal: zero
+    // kept < 2^52 only for a subnormal, where e + shift = -1074; a carry to 2^53 moves the
+    // exponent, as adding to the fields in place does.
+    std::uint64_t bits = (static_cast<std::uint64_t>(e + shift + 1074) << 52) + kept;
+    constexpr std::uint64_t kInfinity = 0x7ffull << 52;
+    if (e + shift > 1100 || bits > kInfinity) bits = kInfinity;
+    if (negative) bits |= std::uint64_t{1} << 63;
+    return std::bit_cast<double>(bits);
+}
+
+}  // namespace
+
+double Cube(double x) {
+    if (!std::isfinite(x) || x == 0.0) return x * x * x;  // exact: zeros, infinities, NaN
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    int e = 0;
+    if (biased == 0) {
+        e = -1074;  // subnormal: no hidden bit
+    } else {
+        m |= std::uint64_t{1} << 52;
+        e = biased - 1075;
+    }
+    // m^3 < 2^159 exactly: m^2 in two words, times m.
+    std::uint64_t sqHi, sqLo;
+    MulWide(m, m, sqHi, sqLo);
+    std::uint64_t aHi, aLo, bHi, bLo;
+    MulWide(sqLo, m, aHi, aLo);
+    MulWide(sqHi, m, bHi, bLo);
+    Wide cube{{aLo, aHi + bLo, bHi + ((aHi + bLo) < aHi ? 1u : 0u)}};
+    return RoundWide(cube, 3 * e, negative);
+}
+
+double PowExact(double x, double y) {
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    // The double format: 53 bits, normal exponents up to 2^1023, subnormals down to 2^-1074.
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+    mpfr_t base, exponent, result;
+    mpfr_inits2(53, base, exponent, result, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(base, x, MPFR_RNDN);
+    mpfr_set_d(exponent, y, MPFR_RNDN);
+    int ternary = mpfr_pow(result, base, exponent, MPFR_RNDN);
+    ternary = mpfr_subnormalize(result, ternary, MPFR_RNDN);
+    (void)ternary;
+    const double value = mpfr_get_d(result, MPFR_RNDN);
+    mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+    return value;
+}
+
+namespace {
+
+struct DoubleDouble {
+    double hi, lo;
+};
+
+// Exact sum of two doubles with |a| >= |b|.
+DoubleDouble FastTwoSum(double a, double b) {
+    const double hi = a + b;
+    return {hi, b - (hi - a)};
+}
+
+// The fast evaluation of m^y for m in [0.5, 4) and y = 1/3 - 1/(3 * 2^54): the cube root
+// c = m^(1/3) in double-double by one Newton step from the C library's cbrt, times
+// m^(-1/(3 * 2^54)) = exp(-t), t = ln(m) / (3 * 2^54). Returns false where the result cannot be
+// proven correctly rounded.
+bool FastPowOneThird(double m, int threeK, double& out) {
+    const double c0 = std::cbrt(m);
+    // The residual m - c0^3, its leading part exact by error-free products.
+    const double p = c0 * c0;
+    const double q = std::fma(c0, c0, -p);  // c0^2 = p + q exactly
+    const double s = p * c0;
+    const double sErr = std::fma(p, c0, -s);  // p * c0 = s + sErr exactly
+    const double u = q * c0;
+    const double uErr = std::fma(q, c0, -u);                // q * c0 = u + uErr exactly
+    const double residual = (((m - s) - sErr) - u) - uErr;  // m - s is exact (Sterbenz)
+    const double correction = residual / (3.0 * p);
+    const double step = std::fabs(correction / c0);
+    if (!(step < 0x1p-45)) return false;  // cbrt far off: no bound below is valid
+    const DoubleDouble c = FastTwoSum(c0, correction);
+
+    // t = ln(x) * delta with ln(x) = 3k ln 2 + ln(m) and delta = 2^-54 / 3 = dHi + dLo.
+    constexpr double kLn2Hi = 0x1.62e42fefa3000p-1;  // 42 bits: 3k * kLn2Hi is exact, |3k| < 2^11
+    constexpr double kLn2Lo = 0x1.3de6af278ece6p-42;
+    constexpr double kDeltaHi = 0x1.5555555555555p-56;  // 2^-54 * (1/3 rounded)
+    constexpr double kDeltaLo = 0x1.5555555555555p-110;
+    const double a = threeK * kLn2Hi;
+    const double b = threeK * kLn2Lo + std::log(m);
+    const double tHi = kDeltaHi * a;
+    const double tLo = std::fma(kDeltaHi, a, -tHi) + kDeltaHi * b + kDeltaLo * (a + b);
+    // exp(-t) = 1 + w with w = -t + t^2 / 2 (|t| < 2^-45: t^3 / 6 < 2^-137).
+    const double wHi = -tHi;
+    const double wLo = -tLo + 0.5 * tHi * tHi;
+
+    // y = (c.hi + c.lo) * (1 + wHi + wLo).
+    const double prod = c.hi * wHi;
+    const double prodErr = std::fma(c.hi, wHi, -prod);
+    const DoubleDouble y = FastTwoSum(c.hi, prod);
+    const double lo = y.lo + (prodErr + c.hi * wLo + c.lo + c.lo * wHi);
+
+    // Error: the Newton step leaves about step^2; the rest (residual, t, roundings of the
+    // low parts) stays below 2^-98 of the result. Twice that, to be safe.
+    const double bound = std::fabs(y.hi) * (0x1p-97 + 2.0 * step * step);
+    const double up = y.hi + (lo + bound);
+    const double down = y.hi + (lo - bound);
+    if (up != down) return false;
+    out = up;
+    return true;
+}
+
+}  // namespace
+
+double PowOneThird(double x) {
+    if (!(x > 0.0) || !std::isfinite(x) || x == 1.0) return std::pow(x, 1.0 / 3.0);  // exact
+    int e = 0;
+    const double f = std::frexp(x, &e);  // x = f * 2^e, f in [0.5, 1)
+    int k = e >= 0 ? e / 3 : -((-e + 2) / 3);
+    const int rest = e - 3 * k;            // 0, 1 or 2
+    const double m = std::ldexp(f, rest);  // x = m * 2^(3k), m in [0.5, 4)
+    double value = 0.0;
+    if (FastPowOneThird(m, 3 * k, value)) {
+        // x^y = m^(1/3) * 2^k * x^(-delta): the fast path holds all but 2^k, and scaling by it
+        // is exact, the result being normal for every positive double x.
+        return std::ldexp(value, k);
+    }
+    slowPaths.fetch_add(1, std::memory_order_relaxed);
+    return PowExact(x, 1.0 / 3.0);
+}
+
+long SlowPathCount() { return slowPaths.load(std::memory_order_relaxed); }
+
+}  // namespace vantorel::rounded

@@ -1,0 +1,162 @@
+#include "solver/rounded_power.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "mpfr_double.h"
+#include "solver/checked_math.h"
+
+namespace vantorel {
+namespace {
+
+using testing_reference::MpfrDouble;
+
+constexpr double kMax = std::numeric_limits<double>::max();
+constexpr double kOneThird = 1.0 / 3.0;
+
+// Bit for bit, so that signed zeros and infinities count too.
+#define EXPECT_SAME_DOUBLE(actual, expected, input)                                         \
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) \
+        << std::hexfloat << "input " << (input) << ": got " << (actual) << ", want " << (expected)
+
+// Finite doubles of every exponent, subnormals included, from uniform bit patterns.
+double AnyFinite(std::mt19937_64& random) {
+    for (;;) {
+        const double x = std::bit_cast<double>(random());
+        if (std::isfinite(x)) return x;
+    }
+}
+
+TEST(RoundedPower, MillionCubesMatchTheReference) {
+    MpfrDouble reference;
+    std::mt19937_64 random(3);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const double x = AnyFinite(random);
+        const double expected = reference.Pow(x, 3.0);
+        const double actual = rounded::Cube(x);
+        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
+            EXPECT_SAME_DOUBLE(actual, expected, x);
+            return;
+        }
+    }
+}
+
+TEST(RoundedPower, MillionOneThirdPowersMatchTheReference) {
+    MpfrDouble reference;
+    std::mt19937_64 random(4);
+    for (int i = 0; i < 1'000'000; ++i) {
+        const double x = std::fabs(AnyFinite(random));
+        if (x == 0.0) continue;
+        const double expected = reference.Pow(x, kOneThird);
+        const double actual = rounded::PowOneThird(x);
+        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
+            EXPECT_SAME_DOUBLE(actual, expected, x);
+            return;
+        }
+    }
+}
+
+struct HardCase {
+    std::string name;
+    double x;
+};
+
+class HardCubes : public testing::TestWithParam<HardCase> {};
+
+TEST_P(HardCubes, MatchTheReference) {
+    MpfrDouble reference;
+    const double x = GetParam().x;
+    EXPECT_SAME_DOUBLE(rounded::Cube(x), reference.Pow(x, 3.0), x);
+    EXPECT_SAME_DOUBLE(checked::PowRounded(x, 3.0), reference.Pow(x, 3.0), x);
+}
+
+void PrintTo(const HardCase& c, std::ostream* os) { *os << c.name; }
+
+const double kCubeRootOfMax = std::cbrt(kMax);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HardCubes,
+    testing::Values(
+        HardCase{"ExactSmall", 3.0}, HardCase{"ExactFraction", 1.5},
+        HardCase{"ExactLargestInteger", 208063.0},  // 208063^3 < 2^53
+        // An odd 18-bit mantissa cubed has 54 bits: exactly halfway between two doubles.
+        HardCase{"HalfwayDownToEven", 262143.0}, HardCase{"HalfwayUpToEven", 262141.0},
+        HardCase{"HalfwayScaled", 0x1.ffff8p-300}, HardCase{"HalfwayOdd", 208065.0},
+        HardCase{"ExactSmallestSubnormal", 0x1p-358},
+        HardCase{"SubnormalResultUnderflows", 0x1.8p-359}, HardCase{"SubnormalResult", 1e-105},
+        HardCase{"SubnormalInput", 0x1p-1074},
+        HardCase{"LargestSubnormalInput", 0x0.fffffffffffffp-1022},
+        HardCase{"LargestFiniteResult", kCubeRootOfMax},
+        HardCase{"JustOverflows", std::nextafter(kCubeRootOfMax, kMax) * (1 + 0x1p-50)},
+        HardCase{"LargestInput", kMax}, HardCase{"NegativeLargest", -kMax},
+        HardCase{"NegativeHalfway", -262143.0}, HardCase{"NegativeSubnormal", -0x1p-1074},
+        HardCase{"MinusZero", -0.0}, HardCase{"Zero", 0.0}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(RoundedPower, HalfwayCubesRoundToEven) {
+    // 262143^3 = 18014192351838207, odd, 54 bits: the even neighbour is ...208.
+    EXPECT_EQ(rounded::Cube(262143.0), 18014192351838208.0);
+    EXPECT_EQ(rounded::Cube(-262143.0), -18014192351838208.0);
+    // Below half the smallest subnormal: 3.375 * 2^-1077 is 0.42 of a step, so zero.
+    EXPECT_EQ(rounded::Cube(0x1.8p-359), 0.0);
+    EXPECT_EQ(rounded::Cube(0x1p-358), 0x1p-1074);
+}
+
+class HardOneThirdPowers : public testing::TestWithParam<HardCase> {};
+
+TEST_P(HardOneThirdPowers, MatchTheReference) {
+    MpfrDouble reference;
+    const double x = GetParam().x;
+    EXPECT_SAME_DOUBLE(rounded::PowOneThird(x), reference.Pow(x, kOneThird), x);
+    EXPECT_SAME_DOUBLE(checked::PowRounded(x, kOneThird), reference.Pow(x, kOneThird), x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HardOneThirdPowers,
+                         testing::Values(HardCase{"One", 1.0}, HardCase{"PerfectCube", 27.0},
+                                         HardCase{"PowerOfEight", 0x1p-999}, HardCase{"Eight", 8.0},
+                                         HardCase{"SmallestSubnormal", 0x1p-1074},
+                                         HardCase{"SmallestNormal", 0x1p-1022},
+                                         HardCase{"Largest", kMax},
+                                         HardCase{"JustBelowOne", 0x1.fffffffffffffp-1},
+                                         HardCase{"JustAboveOne", 0x1.0000000000001p0},
+                                         // Where the C library's pow is one unit off here.
+                                         HardCase{"LibraryOff1", 0x1.887a731c95ce2p+134},
+                                         HardCase{"LibraryOff2", 0x1.f147f9b32fdbfp-746},
+                                         HardCase{"LibraryOff3", 0x1.83174c06b1138p-496},
+                                         HardCase{"SunEarthRatio", 5.9736e24 / (1.98911e30 * 3.0)}),
+                         [](const auto& info) { return info.param.name; });
+
+// Other exponents go the exact way; negative bases with integer exponents keep their sign.
+TEST(RoundedPower, OtherExponentsAreExact) {
+    MpfrDouble reference;
+    const std::vector<std::pair<double, double>> cases{
+        {-2.0, 5.0}, {-3.0, 4.0}, {10.0, -2.0}, {2.0, 0.5}, {7.0, 1.0 / 7.0}, {-0.5, 1023.0}};
+    for (const auto& [x, y] : cases) {
+        EXPECT_SAME_DOUBLE(checked::PowRounded(x, y), reference.Pow(x, y), x);
+    }
+    EXPECT_EQ(checked::PowRounded(-2.0, 5.0), -32.0);
+}
+
+TEST(RoundedPower, SquaresAreOneMultiplication) {
+    MpfrDouble reference;
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 100'000; ++i) {
+        const double x = AnyFinite(random);
+        const double expected = reference.Pow(x, 2.0);
+        const double actual = checked::PowRounded(x, 2.0);
+        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
+            EXPECT_SAME_DOUBLE(actual, expected, x);
+            return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantorel
