@@ -34,33 +34,38 @@ double AnyFinite(std::mt19937_64& random) {
     }
 }
 
-TEST(RoundedPower, MillionCubesMatchTheReference) {
-    MpfrDouble reference;
-    std::mt19937_64 random(3);
-    for (int i = 0; i < 1'000'000; ++i) {
-        const double x = AnyFinite(random);
-        const double expected = reference.Pow(x, 3.0);
-        const double actual = rounded::Cube(x);
-        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
-            EXPECT_SAME_DOUBLE(actual, expected, x);
+// Compares a power with the reference over a random sample, stopping at the first mismatch.
+template <class Sample, class Actual, class Expected>
+void ExpectMatchesOnSample(int count, std::uint64_t seed, Sample sample, Actual actual,
+                           Expected expected) {
+    std::mt19937_64 random(seed);
+    for (int i = 0; i < count; ++i) {
+        const double x = sample(random);
+        const double want = expected(x), got = actual(x);
+        if (std::bit_cast<std::uint64_t>(got) != std::bit_cast<std::uint64_t>(want)) {
+            EXPECT_SAME_DOUBLE(got, want, x);
             return;
         }
     }
 }
 
+double AnyPositive(std::mt19937_64& random) {
+    for (;;) {
+        const double x = std::fabs(AnyFinite(random));
+        if (x != 0.0) return x;
+    }
+}
+
+TEST(RoundedPower, MillionCubesMatchTheReference) {
+    MpfrDouble reference;
+    ExpectMatchesOnSample(1'000'000, 3, AnyFinite, rounded::Cube,
+                          [&](double x) { return reference.Pow(x, 3.0); });
+}
+
 TEST(RoundedPower, MillionOneThirdPowersMatchTheReference) {
     MpfrDouble reference;
-    std::mt19937_64 random(4);
-    for (int i = 0; i < 1'000'000; ++i) {
-        const double x = std::fabs(AnyFinite(random));
-        if (x == 0.0) continue;
-        const double expected = reference.Pow(x, kOneThird);
-        const double actual = rounded::PowOneThird(x);
-        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
-            EXPECT_SAME_DOUBLE(actual, expected, x);
-            return;
-        }
-    }
+    ExpectMatchesOnSample(1'000'000, 4, AnyPositive, rounded::PowOneThird,
+                          [&](double x) { return reference.Pow(x, kOneThird); });
 }
 
 struct HardCase {
@@ -146,16 +151,9 @@ TEST(RoundedPower, OtherExponentsAreExact) {
 
 TEST(RoundedPower, SquaresAreOneMultiplication) {
     MpfrDouble reference;
-    std::mt19937_64 random(5);
-    for (int i = 0; i < 100'000; ++i) {
-        const double x = AnyFinite(random);
-        const double expected = reference.Pow(x, 2.0);
-        const double actual = checked::PowRounded(x, 2.0);
-        if (std::bit_cast<std::uint64_t>(actual) != std::bit_cast<std::uint64_t>(expected)) {
-            EXPECT_SAME_DOUBLE(actual, expected, x);
-            return;
-        }
-    }
+    ExpectMatchesOnSample(
+        100'000, 5, AnyFinite, [](double x) { return checked::PowRounded(x, 2.0); },
+        [&](double x) { return reference.Pow(x, 2.0); });
 }
 
 }  // namespace
