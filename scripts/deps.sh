@@ -2,7 +2,7 @@
 # On a system without apt-get it names the packages and goes on.
 
 # The build: compiler, CMake, Qt 6 Widgets, MPFR and GoogleTest.
-VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev libgtest-dev
+VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core)
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, and the locale data for the German-locale test.
