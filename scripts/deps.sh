@@ -5,8 +5,10 @@
 VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev libgtest-dev libbenchmark-dev
     fonts-dejavu-core)
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
-# the real program, and the locale data for the German-locale test.
-VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales)
+# the real program, the locale data for the German-locale test, the validators of the
+# desktop entry and metainfo, the Debian packaging tools, and Xlib for the start-up benchmark.
+VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
+    desktop-file-utils appstream dpkg-dev python3-xlib)
 
 vantorel_install() {
     local missing=() pkg

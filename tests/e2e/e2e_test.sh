@@ -61,6 +61,8 @@ main=$(windows | head -n1)
 read -r width height < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [ "$width $height" = "290 396" ] || fail "window is ${width}x${height}, not 290x396"
 pass "the window opens at 290x396"
+xprop -id "$main" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
+pass "the window carries the program's icon"
 
 click() {  # WINDOW X Y
     xdotool mousemove --window "$1" "$2" "$3" click 1

@@ -1,5 +1,6 @@
 #include "window/form1.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <clocale>
 #include <memory>
@@ -69,6 +71,10 @@ class Form1Test : public QObject {
     void faults_data();
     void faults();
     void decimalCommaLocale();
+    void accessibleNames_data();
+    void accessibleNames();
+    void resultsReadByAssistiveTechnology();
+    void doubleScale();
 
   private:
     QLineEdit* Box(const char* name) const { return form_->findChild<QLineEdit*>(name); }
@@ -353,6 +359,71 @@ void Form1Test::decimalCommaLocale() {
     Box("txtM2")->setText("5,9736E+24");  // a comma ends the number: m2 reads as 5
     PressCompute();
     QVERIFY(Box("txtL1")->text() != QStringLiteral("1491544586,75608"));
+}
+
+void Form1Test::accessibleNames_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+
+    QTest::newRow("button") << "btnComputeL1"
+                            << "Compute" << QAccessible::Button;
+    QTest::newRow("sma") << "txtSMA"
+                         << "sma" << QAccessible::EditableText;
+    QTest::newRow("m1") << "txtM1"
+                        << "m1" << QAccessible::EditableText;
+    QTest::newRow("m2") << "txtM2"
+                        << "m2" << QAccessible::EditableText;
+    QTest::newRow("L1") << "txtL1"
+                        << "L1" << QAccessible::EditableText;
+    QTest::newRow("L2") << "txtL2"
+                        << "L2" << QAccessible::EditableText;
+    QTest::newRow("velocity") << "txtVelocity"
+                              << "Orbital Velocity" << QAccessible::EditableText;
+}
+
+// A screen reader names each box by its label and the button by its caption.
+void Form1Test::accessibleNames() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+
+    QAccessibleInterface* a =
+        QAccessible::queryAccessibleInterface(form_->findChild<QWidget*>(control));
+    QVERIFY(a != nullptr);
+    QCOMPARE(a->text(QAccessible::Name), name);
+    QCOMPARE(a->role(), role);
+    QVERIFY(!a->state().invisible);
+}
+
+void Form1Test::resultsReadByAssistiveTechnology() {
+    PressCompute();
+    const QList<QPair<QString, QString>> results{{"txtL1", "1491544586.75608"},
+                                                 {"txtVelocity", "29489.4285880961"}};
+    for (const auto& [box, text] : results) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Box(box.toUtf8()));
+        QCOMPARE(a->text(QAccessible::Value), text);
+        QAccessibleTextInterface* t = a->textInterface();
+        QVERIFY(t != nullptr);
+        QCOMPARE(t->text(0, t->characterCount()), text);
+    }
+}
+
+// Run by its own test entry with QT_SCALE_FACTOR=2: every control twice the size in device
+// pixels, in the same places.
+void Form1Test::doubleScale() {
+    if (qgetenv("QT_SCALE_FACTOR") != "2") QSKIP("runs in the scale-factor-2 test entry");
+    QCOMPARE(form_->windowHandle()->devicePixelRatio(), 2.0);
+    QCOMPARE(form_->windowHandle()->handle() != nullptr, true);
+    const QPixmap picture = form_->grab();
+    QCOMPARE(picture.size(), QSize(580, 792));  // device pixels
+    for (QWidget* control : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect logical = control->geometry();
+        const QRect device(logical.topLeft() * 2, logical.size() * 2);
+        QCOMPARE(control->grab().size(), device.size());
+        QCOMPARE(control->mapTo(form_.get(), QPoint(0, 0)) * 2, device.topLeft());
+    }
+    QCOMPARE(form_->findChild<QWidget*>("txtVelocity")->grab().size(), QSize(402, 66));
 }
 
 int main(int argc, char* argv[]) {

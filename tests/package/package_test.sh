@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what a desktop needs of it: the
+# desktop entry and the AppStream metainfo validate, the icons have their sizes, and the
+# Debian package carries the files and the shared-library dependencies. As root it also
+# installs the package with apt, starts `vantorel` from the PATH under Xvfb, and removes it.
+# Usage: package_test.sh BUILD_DIR
+set -euo pipefail
+
+build=$1
+app_id=org.vantorel.Vantorel
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+passed=0
+pass() { passed=$((passed + 1)); echo "package: $*"; }
+fail() {
+    echo "package: FAIL: $*"
+    echo "package: $passed passed, 1 failed"
+    exit 1
+}
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" >/dev/null
+[ -x "$prefix/bin/vantorel" ] || fail "no bin/vantorel"
+pass "installs bin/vantorel"
+
+desktop="$prefix/share/applications/$app_id.desktop"
+desktop-file-validate "$desktop" || fail "desktop entry does not validate"
+grep -qx "Exec=vantorel" "$desktop" || fail "desktop entry does not start vantorel"
+grep -qx "Icon=$app_id" "$desktop" || fail "desktop entry names another icon"
+pass "desktop entry validates"
+
+metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "metainfo does not validate"
+for needed in "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+              "<binary>vantorel</binary>" "<screenshot" "<content_rating" "<release "; do
+    grep -qF "$needed" "$metainfo" || fail "metainfo lacks $needed"
+done
+pass "metainfo validates"
+
+png_size() {  # width x height from the PNG header
+    local bytes
+    read -r -a bytes < <(od -An -tu1 -j16 -N8 "$1")
+    echo "$(((bytes[0] << 24) | (bytes[1] << 16) | (bytes[2] << 8) | bytes[3]))x$(((bytes[4] << 24) | (bytes[5] << 16) | (bytes[6] << 8) | bytes[7]))"
+}
+for size in 48 128 256; do
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
+    [ -f "$icon" ] || fail "no ${size}x${size} icon"
+    [ "$(png_size "$icon")" = "${size}x${size}" ] || fail "$icon is $(png_size "$icon")"
+done
+grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "no scalable icon"
+pass "icons at 48, 128, 256 and scalable"
+
+(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack failed"
+deb=$(ls "$build"/vantorel_*.deb | head -n1)
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libqt6widgets6 libmpfr6 libc6; do
+    [[ "$depends" == *"$lib"* ]] || fail "package does not depend on $lib: $depends"
+done
+contents=$(dpkg-deb -c "$deb")
+for file in ./usr/bin/vantorel "./usr/share/applications/$app_id.desktop" \
+            "./usr/share/metainfo/$app_id.metainfo.xml"; do
+    [[ "$contents" == *" $file"* ]] || fail "package lacks $file"
+done
+pass "Debian package with Depends: $depends"
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "package: not root: skipping the apt install of the package"
+    echo "package: $passed passed, 0 failed"
+    exit 0
+fi
+installed_before=$(dpkg-query -W -f='${Status}' vantorel 2>/dev/null || true)
+if [[ "$installed_before" == *"install ok installed"* ]]; then
+    echo "package: vantorel is installed on this system already: skipping the apt install"
+    echo "package: $passed passed, 0 failed"
+    exit 0
+fi
+cp "$deb" "$work/vantorel.deb"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$work/vantorel.deb" >/dev/null 2>&1 ||
+    fail "apt-get install of the package failed"
+trap 'apt-get remove -y -qq vantorel >/dev/null 2>&1 || true; cleanup' EXIT
+[ "$(command -v vantorel)" = /usr/bin/vantorel ] || fail "vantorel is not on the PATH"
+
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb vantorel >/dev/null 2>&1 &
+pids+=($!)
+found=""
+for _ in $(seq 100); do
+    found=$(DISPLAY=":$(head -n1 "$work/display")" xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true)
+    [ -n "$found" ] && break
+    sleep 0.1
+done
+[ -n "$found" ] || fail "the installed vantorel opened no window"
+pass "apt installs the package and vantorel opens its window"
+echo "package: $passed passed, 0 failed"
