@@ -8,53 +8,23 @@ set -euo pipefail
 program=$1
 out=$2
 mkdir -p "$out"
-for tool in Xvfb openbox xprop xwininfo xdotool xclip import; do
-    command -v "$tool" >/dev/null || { echo "e2e: $tool is not installed"; exit 1; }
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-passed=0
-pass() { passed=$((passed + 1)); echo "e2e: $*"; }
-fail() {
-    echo "e2e: FAIL: $*"
-    echo "e2e: $passed passed, 1 failed"
-    exit 1
-}
-
-# Xvfb picks a free display itself and writes its number when ready.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+HARNESS_NAME=e2e
+source "$(dirname "$0")/../harness.sh"
+require_tools Xvfb openbox xprop xwininfo xdotool xclip import
+work=$harness_work
+start_xvfb
 export LC_ALL=C.UTF-8
 
 # A window manager, as on a desktop: it frames the window and closes it on Alt+F4.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break; sleep 0.1; done
+harness_pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
-pids+=("$program_pid")
+harness_pids+=("$program_pid")
 
-windows() { xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true; }
-wait_for_windows() {  # COUNT
-    for _ in $(seq 100); do
-        [ "$(windows | wc -l)" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "expected $1 window(s) named Vantorel, saw $(windows | wc -l)"
-}
+windows() { vantorel_windows; }
 
 wait_for_windows 1
 main=$(windows | head -n1)
@@ -133,4 +103,4 @@ status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
 pass "closing the window ends the program with status 0"
-echo "e2e: $passed passed, 0 failed"
+finish

@@ -8,20 +8,9 @@ set -euo pipefail
 
 build=$1
 app_id=org.vantorel.Vantorel
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-passed=0
-pass() { passed=$((passed + 1)); echo "package: $*"; }
-fail() {
-    echo "package: FAIL: $*"
-    echo "package: $passed passed, 1 failed"
-    exit 1
-}
+HARNESS_NAME=package
+source "$(dirname "$0")/../harness.sh"
+work=$harness_work
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -70,32 +59,24 @@ pass "Debian package with Depends: $depends"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "package: not root: skipping the apt install of the package"
-    echo "package: $passed passed, 0 failed"
+    finish
     exit 0
 fi
 installed_before=$(dpkg-query -W -f='${Status}' vantorel 2>/dev/null || true)
 if [[ "$installed_before" == *"install ok installed"* ]]; then
     echo "package: vantorel is installed on this system already: skipping the apt install"
-    echo "package: $passed passed, 0 failed"
+    finish
     exit 0
 fi
 cp "$deb" "$work/vantorel.deb"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$work/vantorel.deb" >/dev/null 2>&1 ||
     fail "apt-get install of the package failed"
-trap 'apt-get remove -y -qq vantorel >/dev/null 2>&1 || true; cleanup' EXIT
+trap 'apt-get remove -y -qq vantorel >/dev/null 2>&1 || true; harness_cleanup' EXIT
 [ "$(command -v vantorel)" = /usr/bin/vantorel ] || fail "vantorel is not on the PATH"
 
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb vantorel >/dev/null 2>&1 &
-pids+=($!)
-found=""
-for _ in $(seq 100); do
-    found=$(DISPLAY=":$(head -n1 "$work/display")" xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true)
-    [ -n "$found" ] && break
-    sleep 0.1
-done
-[ -n "$found" ] || fail "the installed vantorel opened no window"
+start_xvfb
+vantorel >/dev/null 2>&1 &
+harness_pids+=($!)
+wait_for_windows 1
 pass "apt installs the package and vantorel opens its window"
-echo "package: $passed passed, 0 failed"
+finish
