@@ -20,6 +20,11 @@ struct L1Trace {
     int passes = 0;           // trial periods evaluated
 };
 
+// The most passes any input can take. Each pass halves a bracket no wider than the double
+// range (2^1024) until it is at most 1 wide, so the starting bracket takes at most about 1025,
+// and the search past its end one trial and at most as many again.
+inline constexpr int kMaxPasses = 2 * 1030 + 1;
+
 // Throws ComputeFault at the first arithmetic step that fails.
 L1Solution ComputeL1(double m1, double m2, double sma);
 L1Solution ComputeL1(double m1, double m2, double sma, L1Trace& trace);

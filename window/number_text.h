@@ -40,7 +40,9 @@ double ParseNumber(std::string_view text);
 
 // Writes a double rounded to 15 significant digits in the shortest form, with the given
 // decimal separator. Fixed notation from 1E-05 up to below 1E+15, exponent notation
-// otherwise; the rounded value decides. A whole number has no separator.
+// otherwise; the rounded value decides. A whole number has no separator. Above
+// 1.797693134862315E+308 the rounding lies beyond the double range, so ParseNumber reads
+// such a text as Overflow.
 // Examples (separator "."):
 //   1491544586.7560825  -> "1491544586.75608"
 //   29489.428588096052  -> "29489.4285880961"
@@ -51,6 +53,7 @@ double ParseNumber(std::string_view text);
 //   1.5e-7              -> "1.5E-07"
 //   1.98911e30          -> "1.98911E+30"
 //   999999999999999.9   -> "1E+15"
+//   1.7976931348623157e308 -> "1.79769313486232E+308"
 std::string FormatNumber(double value, std::string_view decimalSeparator);
 
 }  // namespace vantorel

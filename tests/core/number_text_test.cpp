@@ -170,6 +170,15 @@ TEST(FormatNumber, BothSeparators) {
     }
 }
 
+// The largest doubles show a text beyond the double range: reading it back is an overflow,
+// as for any such text (found by fuzzing).
+TEST(FormatNumber, LargestDoublesReadBackAsOverflow) {
+    EXPECT_EQ(FormatNumber(kMax, "."), "1.79769313486232E+308");
+    EXPECT_FALSE(Parse(FormatNumber(kMax, ".")));
+    EXPECT_FALSE(Parse(FormatNumber(1.7976931348623155e308, ".")));
+    EXPECT_EQ(Parse(FormatNumber(1.797693134862314e308, ".")), 1.79769313486231e308);
+}
+
 // Formatting then reading gives the value rounded to 15 significant digits, over the whole
 // double range.
 TEST(FormatNumber, ReadsBackAsFifteenDigits) {

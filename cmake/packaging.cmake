@@ -1,0 +1,12 @@
+# Package: cpack -G DEB; the dependencies come from the linked shared libraries.
+set(CPACK_PACKAGE_NAME vantorel)
+set(CPACK_PACKAGE_VENDOR "The Vantorel developers")
+set(CPACK_PACKAGE_CONTACT "The Vantorel developers <developers@vantorel.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Calculator for the inner Lagrange point L1 of two bodies")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://vantorel.org/")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Vantorel)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
