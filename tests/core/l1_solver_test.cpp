@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -147,6 +149,36 @@ TEST(ComputeL1, RandomPairsAreWithinOneOfThePoint) {
         ++checked;
     }
     EXPECT_GT(checked, 2500);
+}
+
+// No input takes more passes than the bound, over the whole double range and the inputs that
+// make the longest searches: huge separations, tiny and heavy secondaries, equal masses.
+TEST(ComputeL1, PassesAreBoundedForAnyInput) {
+    std::mt19937_64 random(99);
+    int most = 0;
+    auto run = [&](double m1, double m2, double sma) {
+        L1Trace trace;
+        try {
+            ComputeL1(m1, m2, sma, trace);
+        } catch (const ComputeFault&) {
+        }
+        ASSERT_LE(trace.passes, kMaxPasses) << m1 << " " << m2 << " " << sma;
+        most = std::max(most, trace.passes);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        double v[3];
+        for (double& x : v) {
+            const std::uint64_t bits = random() & 0x7fffffffffffffffu;  // positive
+            std::memcpy(&x, &bits, sizeof x);
+        }
+        if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]))
+            run(v[0], v[1], v[2]);
+    }
+    for (double sma : {5.6e102, 1e102, 1e60, 1e30}) {
+        for (double q : {1e-300, 1e-30, 1e-3, 0.5, 1.0, 2.0, 3.0, 1e10}) run(1e200, 1e200 * q, sma);
+    }
+    RecordProperty("most_passes", most);
+    EXPECT_LE(most, kMaxPasses);
 }
 
 struct FaultCase {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -195,6 +197,43 @@ TEST(FormatNumber, ReadsBackAsFifteenDigits) {
         const double rounded = Literal(std::string(buffer, end));
         const std::string text = FormatNumber(value, ".");
         ASSERT_EQ(ParseNumber(text), rounded) << text;
+    }
+}
+
+// A pasted text as long as a box holds is read in one pass: ten times the text takes about
+// ten times as long, whatever its shape.
+TEST(ParseNumber, TimeIsLinearInTheLength) {
+    const auto repeat = [](const std::string& unit, std::size_t length) {
+        std::string s;
+        while (s.size() < length) s += unit;
+        s.resize(length);
+        return s;
+    };
+    const auto seconds = [](const std::string& text) {
+        double best = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            try {
+                ParseNumber(text);
+            } catch (const ComputeFault&) {
+            }
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return best;
+    };
+    constexpr std::size_t kBoxLength = 32767;
+    const std::vector<std::pair<std::string, std::string>> shapes{
+        {"", "1"},   {"", "1 "},  {"0.", "0"},   {"1E", "9"},
+        {"&H", "F"}, {"&O", "7"}, {"", " \t\n"}, {"", "12.3"}};
+    for (const auto& [head, unit] : shapes) {
+        const std::string box = head + repeat(unit, kBoxLength - head.size());
+        const std::string tenBoxes = head + repeat(unit, 10 * kBoxLength);
+        const double once = seconds(box), tenTimes = seconds(tenBoxes);
+        EXPECT_LT(once, 0.05) << head << unit;
+        EXPECT_LT(tenTimes, 30 * once + 1e-3)
+            << head << unit << ": " << once << " s, then " << tenTimes << " s";
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -75,6 +76,8 @@ class Form1Test : public QObject {
     void accessibleNames();
     void resultsReadByAssistiveTechnology();
     void doubleScale();
+    void fiftyPressesGiveTheSameTexts();
+    void fullBoxIsReadPromptly();
 
   private:
     QLineEdit* Box(const char* name) const { return form_->findChild<QLineEdit*>(name); }
@@ -424,6 +427,42 @@ void Form1Test::doubleScale() {
         QCOMPARE(control->mapTo(form_.get(), QPoint(0, 0)) * 2, device.topLeft());
     }
     QCOMPARE(form_->findChild<QWidget*>("txtVelocity")->grab().size(), QSize(402, 66));
+}
+
+void Form1Test::fiftyPressesGiveTheSameTexts() {
+    for (int press = 0; press < 50; ++press) {
+        PressCompute();
+        QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
+        QCOMPARE(Box("txtVelocity")->text(), QStringLiteral("29489.4285880961"));
+    }
+    QCOMPARE(Box("txtL2")->text(), QString());
+}
+
+// A box holds 32,767 characters; pasted full, it is read and answered at once.
+void Form1Test::fullBoxIsReadPromptly() {
+    constexpr int kFull = 32767;
+    QCOMPARE(Box("txtM2")->maxLength(), kFull);
+    const auto pressTimed = [this] {
+        QElapsedTimer timer;
+        timer.start();
+        PressCompute();
+        return timer.elapsed();
+    };
+
+    Box("txtM2")->setText(QStringLiteral("5.9736E+24") + QString(kFull - 10, QChar(' ')));
+    QCOMPARE(Box("txtM2")->text().size(), kFull);
+    QVERIFY(pressTimed() < 1000);
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
+
+    Box("txtM2")->setText(QString(kFull, QChar('9')));  // far beyond the double range
+    QVERIFY(pressTimed() < 1000);
+    const auto seen = watcher_.TakeSeen();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].text, QStringLiteral("Overflow"));
+
+    Box("txtM2")->setText(QString(kFull, QChar(' ')));
+    QVERIFY(pressTimed() < 1000);
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("0"));
 }
 
 int main(int argc, char* argv[]) {
