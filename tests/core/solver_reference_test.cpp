@@ -213,6 +213,11 @@ struct Shard {
     int index;
 };
 
+void PrintTo(const Shard& shard, std::ostream* os) {
+    static const char* const names[] = {"Realistic", "Wide", "WholeRange"};
+    *os << names[static_cast<int>(shard.spread)] << shard.index;
+}
+
 std::string ShardName(const ::testing::TestParamInfo<Shard>& info) {
     static const char* const names[] = {"Realistic", "Wide", "WholeRange"};
     return names[static_cast<int>(info.param.spread)] + std::to_string(info.param.index);
