@@ -102,9 +102,8 @@ void SearchBeyondBracket(const Pair& p, Bracket& part, double lowerStart, double
 }  // namespace
 
 L1Solution ComputeL1(double m1, double m2, double sma, L1Trace& trace) {
-    const double pi = kPi;
     const double referencePeriod =
-        Mul(Mul(2.0, pi), Sqrt(Div(Pow(sma, 3.0), Mul(Add(m2, m1), kGravitationalConstant))));
+        Mul(Mul(2.0, kPi), Sqrt(Div(Pow(sma, 3.0), Mul(Add(m2, m1), kGravitationalConstant))));
     const double hillRadius = Mul(Pow(Div(m2, Mul(m1, 3.0)), kOneThird), sma);
     trace = L1Trace{hillRadius, 0};
 

@@ -16,10 +16,10 @@ namespace vantorel {
 
 namespace {
 
-QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
+QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     QWidget* control = nullptr;
-    const QString text = QString::fromUtf8(spec.text);
-    switch (spec.kind) {
+    const QString text = QString::fromUtf8(entry.text);
+    switch (entry.kind) {
         case ControlKind::Button: {
             auto* button = new QPushButton(text, parent);
             // Neither default nor auto-default: Enter in a box must not press Compute.
@@ -36,9 +36,9 @@ QWidget* MakeControl(const ControlSpec& spec, QWidget* parent) {
             control = new QLineEdit(text, parent);
             break;
     }
-    control->setObjectName(QString::fromUtf8(spec.name));
-    control->setGeometry(TwipsToPixels(spec.left), TwipsToPixels(spec.top),
-                         TwipsToPixels(spec.width), TwipsToPixels(spec.height));
+    control->setObjectName(QString::fromUtf8(entry.name));
+    control->setGeometry(TwipsToPixels(entry.left), TwipsToPixels(entry.top),
+                         TwipsToPixels(entry.width), TwipsToPixels(entry.height));
     return control;
 }
 
@@ -52,14 +52,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
 
     std::vector<std::pair<int, QWidget*>> focusable;
-    for (const ControlSpec& spec : kControls) {
-        QWidget* control = MakeControl(spec, this);
-        if (spec.kind != ControlKind::Label) focusable.emplace_back(spec.tabIndex, control);
+    for (const ControlSpec& entry : kControls) {
+        QWidget* control = MakeControl(entry, this);
+        if (entry.kind != ControlKind::Label) focusable.emplace_back(entry.tabIndex, control);
     }
-    for (const ControlSpec& spec : kControls) {
-        if (spec.buddy == nullptr) continue;
-        auto* label = findChild<QLabel*>(QString::fromUtf8(spec.name));
-        label->setBuddy(findChild<QWidget*>(QString::fromUtf8(spec.buddy)));
+    for (const ControlSpec& entry : kControls) {
+        if (entry.buddy == nullptr) continue;
+        auto* label = findChild<QLabel*>(QString::fromUtf8(entry.name));
+        label->setBuddy(findChild<QWidget*>(QString::fromUtf8(entry.buddy)));
     }
     std::sort(focusable.begin(), focusable.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
