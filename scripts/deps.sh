@@ -7,9 +7,9 @@ VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, the locale data for the German-locale test, the validators of the
 # desktop entry and metainfo, the Debian packaging tools, Xlib for the start-up benchmark,
-# and clang with libFuzzer for the fuzz targets.
+# clang with libFuzzer for the fuzz targets, and clang-format for the style check.
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
-    desktop-file-utils appstream dpkg-dev python3-xlib clang-14 libclang-rt-14-dev llvm-14)
+    desktop-file-utils appstream dpkg-dev python3-xlib clang-14 libclang-rt-14-dev llvm-14 clang-format)
 
 vantorel_install() {
     local missing=() pkg
