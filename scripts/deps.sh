@@ -26,12 +26,12 @@ vantorel_install() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-        "${missing[@]}" >/dev/null
-}
-
-# The build of the program and its tests, in build-dev.
-vantorel_build() {  # extra CMake arguments
-    cmake --preset dev "$@" >/dev/null
-    cmake --build --preset dev -j "$(nproc)"
+    if ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+        --no-install-recommends "${missing[@]}" >/dev/null; then
+        # One name this release lacks must not keep out the rest: try them one by one.
+        for pkg in "${missing[@]}"; do
+            DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+                --no-install-recommends "$pkg" >/dev/null 2>&1 || echo "Could not install $pkg" >&2
+        done
+    fi
 }
