@@ -48,9 +48,13 @@ read_box() {  # X Y
     xclip -o -selection clipboard 2>/dev/null || true
 }
 
-expect_box() {  # NAME X Y EXPECTED
-    local got
-    got=$(read_box "$2" "$3")
+expect_box() {  # NAME X Y EXPECTED; reads again for a while, as a slow machine may lag
+    local got=""
+    for _ in $(seq 10); do
+        got=$(read_box "$2" "$3")
+        [ "$got" = "$4" ] && break
+        sleep 0.3
+    done
     [ "$got" = "$4" ] || fail "$1 shows '$got', expected '$4'"
     pass "$1 shows '$got'"
 }
