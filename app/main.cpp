@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include "window/form1.h"
 
@@ -7,11 +8,13 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the running window to its desktop entry, and so to its icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));
-    // One small size is all a window icon needs (menus take the desktop entry's theme icons);
-    // decoding and sending larger ones would hold up the first map of the window.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48.png")));
 
     vantorel::Form1 window;
     window.show();
+    // The window icon follows the first map: decoding and sending it first would hold the
+    // window up. One small size is enough; menus take the desktop entry's theme icons.
+    QTimer::singleShot(0, &app, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48.png")));
+    });
     return app.exec();
 }
