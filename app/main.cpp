@@ -13,8 +13,7 @@ int main(int argc, char* argv[]) {
     window.show();
     // The window icon follows the first map: decoding and sending it first would hold the
     // window up. One small size is enough; menus take the desktop entry's theme icons.
-    QTimer::singleShot(0, &app, [] {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48.png")));
-    });
+    QTimer::singleShot(
+        0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48.png"))); });
     return app.exec();
 }
