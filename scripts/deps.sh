@@ -2,14 +2,16 @@
 # On a system without apt-get it names the packages and goes on.
 
 # The build: compiler, CMake, Qt 6 Widgets, MPFR and GoogleTest.
-VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev libgtest-dev libbenchmark-dev
-    fonts-dejavu-core)
+VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev
+    libgtest-dev libbenchmark-dev fonts-dejavu-core)
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, the locale data for the German-locale test, the validators of the
-# desktop entry and metainfo, the Debian packaging tools (with `file` for shlibdeps), Xlib for the start-up benchmark,
-# clang with libFuzzer for the fuzz targets, and clang-format for the style check.
+# desktop entry and metainfo, the Debian packaging tools (CPack's shlibdeps needs `file`),
+# Xlib for the start-up benchmark, clang with libFuzzer for the fuzz targets, and
+# clang-format for the style check.
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
-    desktop-file-utils appstream dpkg-dev file python3-xlib clang-14 libclang-rt-14-dev llvm-14 clang-format)
+    desktop-file-utils appstream dpkg-dev file python3-xlib
+    clang-14 libclang-rt-14-dev llvm-14 clang-format)
 
 vantorel_install() {
     local missing=() pkg
