@@ -7,7 +7,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Ties the running window to its desktop entry, and so to its icon and name.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vantorel.Vantorel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VANTOREL_APP_ID));
 
     vantorel::Form1 window;
     window.show();

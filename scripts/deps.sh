@@ -13,6 +13,10 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
     desktop-file-utils appstream dpkg-dev file python3-xlib
     clang-14 libclang-rt-14-dev llvm-14 clang-format)
 
+# Root runs package tools itself; anyone else through sudo.
+vantorel_sudo=()
+[ "$(id -u)" -eq 0 ] || vantorel_sudo=(sudo)
+
 vantorel_install() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -24,15 +28,13 @@ vantorel_install() {
         echo "Please install: ${missing[*]} (Debian package names)" >&2
         return 0
     fi
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     echo "Installing: ${missing[*]}"
-    "${sudo[@]}" apt-get update -qq
-    if ! DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+    "${vantorel_sudo[@]}" apt-get update -qq
+    if ! DEBIAN_FRONTEND=noninteractive "${vantorel_sudo[@]}" apt-get install -y -qq \
         --no-install-recommends "${missing[@]}" >/dev/null; then
         # One name this release lacks must not keep out the rest: try them one by one.
         for pkg in "${missing[@]}"; do
-            DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq \
+            DEBIAN_FRONTEND=noninteractive "${vantorel_sudo[@]}" apt-get install -y -qq \
                 --no-install-recommends "$pkg" >/dev/null 2>&1 || echo "Could not install $pkg" >&2
         done
     fi

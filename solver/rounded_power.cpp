@@ -115,9 +115,7 @@ double PowExact(double x, double y) {
     mpfr_inits2(53, base, exponent, result, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_d(base, x, MPFR_RNDN);
     mpfr_set_d(exponent, y, MPFR_RNDN);
-    int ternary = mpfr_pow(result, base, exponent, MPFR_RNDN);
-    ternary = mpfr_subnormalize(result, ternary, MPFR_RNDN);
-    (void)ternary;
+    mpfr_subnormalize(result, mpfr_pow(result, base, exponent, MPFR_RNDN), MPFR_RNDN);
     const double value = mpfr_get_d(result, MPFR_RNDN);
     mpfr_clears(base, exponent, result, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_emin(emin);
@@ -137,10 +135,10 @@ DoubleDouble FastTwoSum(double a, double b) {
     return {hi, b - (hi - a)};
 }
 
-// The fast evaluation of m^y for m in [0.5, 4) and y = 1/3 - 1/(3 * 2^54): the cube root
-// c = m^(1/3) in double-double by one Newton step from the C library's cbrt, times
-// m^(-1/(3 * 2^54)) = exp(-t), t = ln(m) / (3 * 2^54). Returns false where the result cannot be
-// proven correctly rounded.
+// The fast evaluation of x^y / 2^k for x = m * 2^(3k), m in [0.5, 4), and
+// y = 1/3 - delta, delta = 1/(3 * 2^54): the cube root c = m^(1/3) in double-double by one
+// Newton step from the C library's cbrt, times x^(-delta) = exp(-t), t = ln(x) * delta.
+// Returns false where the result cannot be proven correctly rounded.
 bool FastPowOneThird(double m, int threeK, double& out) {
     const double c0 = std::cbrt(m);
     // The residual m - c0^3, its leading part exact by error-free products.

@@ -24,10 +24,8 @@ for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 program_pid=$!
 harness_pids+=("$program_pid")
 
-windows() { vantorel_windows; }
-
 wait_for_windows 1
-main=$(windows | head -n1)
+main=$(vantorel_windows | head -n1)
 read -r width height < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [ "$width $height" = "290 396" ] || fail "window is ${width}x${height}, not 290x396"
 pass "the window opens at 290x396"
@@ -73,7 +71,7 @@ click "$main" 150 140
 xdotool key ctrl+a BackSpace
 click "$main" 64 44
 wait_for_windows 2
-box=$(windows | grep -v -x "$main" | head -n1)
+box=$(vantorel_windows | grep -v -x "$main" | head -n1)
 # Select the message's first line with a triple click, as a user copies it on X11: the
 # text stands right of the icon, at the top.
 box_width=$(xwininfo -id "$box" | awk '/Width:/{print $2}')
@@ -94,7 +92,7 @@ xdotool key Return
 sleep 0.5
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
-[ "$(windows | wc -l)" -eq 1 ] || fail "the message did not close"
+[ "$(vantorel_windows | wc -l)" -eq 1 ] || fail "the message did not close"
 pass "the program runs on after the fault"
 expect_box txtL1 150 228 "1491544586.75608"
 expect_box txtM1 150 140 ""
