@@ -30,11 +30,11 @@ vantorel_install() {
     fi
     echo "Installing: ${missing[*]}"
     "${vantorel_sudo[@]}" apt-get update -qq
-    if ! DEBIAN_FRONTEND=noninteractive "${vantorel_sudo[@]}" apt-get install -y -qq \
+    if ! "${vantorel_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
         --no-install-recommends "${missing[@]}" >/dev/null; then
         # One name this release lacks must not keep out the rest: try them one by one.
         for pkg in "${missing[@]}"; do
-            DEBIAN_FRONTEND=noninteractive "${vantorel_sudo[@]}" apt-get install -y -qq \
+            "${vantorel_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
                 --no-install-recommends "$pkg" >/dev/null 2>&1 || echo "Could not install $pkg" >&2
         done
     fi
