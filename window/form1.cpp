@@ -49,7 +49,9 @@ double ReadBox(const QLineEdit* box) { return ParseNumber(box->text().toStdStrin
 Form1::Form1(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
-    resize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
+    // Nothing is laid out again, so the size is fixed: tiling desktops float the window rather
+    // than stretch it, and none offers to maximise it.
+    setFixedSize(TwipsToPixels(kClientWidthTwips), TwipsToPixels(kClientHeightTwips));
 
     std::vector<std::pair<int, QWidget*>> focusable;
     for (const ControlSpec& entry : kControls) {

@@ -81,6 +81,14 @@ class Form1Test : public QObject {
 
   private:
     QLineEdit* Box(const char* name) const { return form_->findChild<QLineEdit*>(name); }
+    // The window keeps its size: its limits equal it, on the widget and on the native window.
+    void CheckFixedSize() const {
+        QCOMPARE(form_->size(), QSize(290, 396));  // logical pixels
+        QCOMPARE(form_->minimumSize(), form_->size());
+        QCOMPARE(form_->maximumSize(), form_->size());
+        QCOMPARE(form_->windowHandle()->minimumSize(), form_->size());
+        QCOMPARE(form_->windowHandle()->maximumSize(), form_->size());
+    }
     void PressCompute() {
         QTest::mouseClick(form_->findChild<QPushButton*>("btnComputeL1"), Qt::LeftButton);
     }
@@ -92,7 +100,7 @@ class Form1Test : public QObject {
 void Form1Test::init() {
     form_ = std::make_unique<Form1>();
     form_->show();
-    QApplication::setActiveWindow(form_.get());
+    form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
@@ -105,7 +113,7 @@ void Form1Test::cleanup() {
 
 void Form1Test::window() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Vantorel"));
-    QCOMPARE(form_->size(), QSize(290, 396));
+    CheckFixedSize();
     QCOMPARE(form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 13);
 }
 
@@ -418,6 +426,8 @@ void Form1Test::doubleScale() {
     if (qgetenv("QT_SCALE_FACTOR") != "2") QSKIP("runs in the scale-factor-2 test entry");
     QCOMPARE(form_->windowHandle()->devicePixelRatio(), 2.0);
     QCOMPARE(form_->windowHandle()->handle() != nullptr, true);
+    CheckFixedSize();
+    if (QTest::currentTestFailed()) return;
     const QPixmap picture = form_->grab();
     QCOMPARE(picture.size(), QSize(580, 792));  // device pixels
     for (QWidget* control : form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
