@@ -1,4 +1,5 @@
 # Package: cpack -G DEB; the dependencies come from the linked shared libraries.
+include(GNUInstallDirs)
 set(CPACK_PACKAGE_NAME vantorel)
 set(CPACK_PACKAGE_VENDOR "The Vantorel developers")
 set(CPACK_PACKAGE_CONTACT "The Vantorel developers <developers@vantorel.org>")
@@ -8,5 +9,60 @@ set(CPACK_PACKAGE_INSTALL_DIRECTORY Vantorel)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The extended description, in lines short enough for Debian's 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Vantorel is a small calculator for two bodies that circle each other."
+  "Given the masses of the heavier and the lighter body and their separation,"
+  "it finds the inner collinear Lagrange point L1: its distance from the lighter"
+  "body, and the speed at which a body there circles the heavier one."
+  "The results are correctly rounded, so they have the same digits on every"
+  "platform. A division by zero, an overflow or an invalid input is reported,"
+  "and the window stays open for a correction.")
+# Without Qt's Wayland plugin the window cannot open on a desktop with no X server.
+# A recommendation, as Debian's own Qt applications make it: apt installs it by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+
+# What Debian asks of every package: the manual page, and the copyright file (the machine-
+# readable form of LICENSE) and changelog in /usr/share/doc, both compressed without a
+# time stamp so that the package does not change from build to build.
+if(UNIX AND NOT APPLE)
+  file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/LICENSE)
+  string(REGEX REPLACE "^.*\nCopyright [(]c[)] [^\n]*\n\n" "" license_terms "${license}")
+  string(REGEX MATCH "Copyright [(]c[)] ([^\n]*)" _ "${license}")
+  set(license_holder "${CMAKE_MATCH_1}")
+  string(STRIP "${license_terms}" license_terms)
+  string(REGEX REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
+  string(REGEX REPLACE "\n" "\n " license_terms "${license_terms}")
+  file(WRITE ${PROJECT_BINARY_DIR}/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: vantorel
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+Source: ${CPACK_PACKAGE_HOMEPAGE_URL}
+
+Files: *
+Copyright: ${license_holder}
+License: Expat
+
+License: Expat
+ ${license_terms}
+")
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  set(docs)
+  foreach(doc changelog:${CMAKE_INSTALL_DOCDIR} vantorel.1:${CMAKE_INSTALL_MANDIR}/man1)
+    string(REPLACE ":" ";" doc ${doc})
+    list(GET doc 0 name)
+    list(GET doc 1 destination)
+    set(gz ${PROJECT_BINARY_DIR}/doc/${name}.gz)
+    add_custom_command(OUTPUT ${gz}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/${name} ${PROJECT_BINARY_DIR}/doc/${name}
+      COMMAND gzip -9nf ${PROJECT_BINARY_DIR}/doc/${name}
+      DEPENDS ${PROJECT_SOURCE_DIR}/data/${name} VERBATIM)
+    list(APPEND docs ${gz})
+    install(FILES ${gz} DESTINATION ${destination})
+  endforeach()
+  add_custom_target(vantorel_docs ALL DEPENDS ${docs})
+endif()
 set(CPACK_STRIP_FILES ON)
 include(CPack)
