@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: the
 # desktop entry and the AppStream metainfo validate, the icons have their sizes, and the
-# Debian package carries the files and the shared-library dependencies. As root it also
+# Debian package carries the files, the shared-library dependencies and Qt's Wayland
+# plugin, and lintian finds nothing to warn of. As root it also
 # installs the package with apt, starts `vantorel` from the PATH under Xvfb, and removes it.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -52,10 +53,37 @@ for lib in libqt6widgets6 libmpfr6 libc6; do
 done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/vantorel "./usr/share/applications/$app_id.desktop" \
-            "./usr/share/metainfo/$app_id.metainfo.xml"; do
+            "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/man/man1/vantorel.1.gz \
+            ./usr/share/doc/vantorel/copyright ./usr/share/doc/vantorel/changelog.gz; do
     [[ "$contents" == *" $file"* ]] || fail "package lacks $file"
 done
 pass "Debian package with Depends: $depends"
+
+# Without Qt's Wayland plugin the window cannot open where there is no X server.
+declared="$(dpkg-deb -f "$deb" Depends), $(dpkg-deb -f "$deb" Recommends)"
+wayland_plugin='(^|[ ,])qt6-wayland([ ,(]|$)'
+[[ "$declared" =~ $wayland_plugin ]] ||
+    fail "package neither depends on nor recommends qt6-wayland: $declared"
+pass "package brings Qt's Wayland plugin: Recommends: $(dpkg-deb -f "$deb" Recommends)"
+
+# The copyright file is LICENSE in Debian's machine-readable form.
+copyright="$work/copyright"
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vantorel/copyright >"$copyright"
+source_dir="$(dirname "$0")/../.."
+holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
+head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' &&
+    grep -qxF "Copyright: $holder" "$copyright" && grep -qx 'License: Expat' "$copyright" &&
+    grep -qF " $(grep '^Permission is hereby granted' "$source_dir/LICENSE")" "$copyright" ||
+    fail "the copyright file does not carry LICENSE: $(cat "$copyright")"
+pass "copyright file in machine-readable form, from LICENSE"
+
+require_tools lintian
+lintian_status=0
+report=$(lintian "$deb" 2>&1) || lintian_status=$?
+if grep -qE '^[EW]: ' <<<"$report" || [ "$lintian_status" -ne 0 ]; then
+    fail "lintian $(lintian --version) reports (status $lintian_status): $report"
+fi
+pass "$(lintian --version) reports no error and no warning"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "package: not root: skipping the apt install of the package"
@@ -73,6 +101,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$work/vantorel.deb" >/dev
     fail "apt-get install of the package failed"
 trap 'apt-get remove -y -qq vantorel >/dev/null 2>&1 || true; harness_cleanup' EXIT
 [ "$(command -v vantorel)" = /usr/bin/vantorel ] || fail "vantorel is not on the PATH"
+dpkg-query -W -f='${Status}' qt6-wayland 2>/dev/null | grep -q 'install ok installed' ||
+    fail "apt installed the package without qt6-wayland"
 
 start_xvfb
 vantorel >/dev/null 2>&1 &
