@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+#include <cstdlib>
 
 #include "window/form1.h"
 
@@ -15,5 +16,10 @@ int main(int argc, char* argv[]) {
     // window up. One small size is enough; menus take the desktop entry's theme icons.
     QTimer::singleShot(
         0, &app, [] { QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/48.png"))); });
-    return app.exec();
+    const int status = app.exec();
+    // On Wayland, Qt 6.4 can deadlock tearing down its display connection (the main thread
+    // waits for its event thread, which waits on a read that never ends), and the closed
+    // window would leave the program running. Nothing is left to save: end here.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) std::_Exit(status);
+    return status;
 }
