@@ -135,7 +135,11 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     // Enter presses the focused button, as on every desktop; the button stays neither default
     // nor auto-default, so Enter in a box still does nothing.
     btnComputeL1_->installEventFilter(this);
-    auto* quit = new QShortcut(QKeySequence::Quit, this);
+    // The platform's Quit sequence; where it has none (Windows), Ctrl+Q as on the others.
+    const QKeySequence quitKeys = QKeySequence(QKeySequence::Quit).isEmpty()
+                                      ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                                      : QKeySequence(QKeySequence::Quit);
+    auto* quit = new QShortcut(quitKeys, this);
     connect(quit, &QShortcut::activated, this, &QWidget::close);
 }
 
