@@ -7,11 +7,13 @@ VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins libmpfr-dev
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, the locale data for the German-locale test, the validators of the
 # desktop entry and metainfo, the Debian packaging tools (CPack's shlibdeps needs `file`),
-# Xlib for the start-up benchmark, clang with libFuzzer for the fuzz targets, and
-# clang-format for the style check.
+# Xlib for the start-up benchmark, clang with libFuzzer for the fuzz targets,
+# clang-format for the style check, and for the accessibility test a D-Bus daemon, the AT-SPI
+# bus and registry, pyatspi and the Orca screen reader.
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
     desktop-file-utils appstream dpkg-dev file python3-xlib
-    clang-14 libclang-rt-14-dev llvm-14 clang-format)
+    clang-14 libclang-rt-14-dev llvm-14 clang-format
+    dbus at-spi2-core python3-pyatspi orca)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
