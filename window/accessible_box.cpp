@@ -45,14 +45,9 @@ class AccessibleBox : public QAccessibleWidget,
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        if (box()->isReadOnly()) {
-            state.readOnly = true;
-        } else {
-            state.editable = true;
-        }
+        state.editable = true;
+        state.readOnly = box()->isReadOnly();
         state.selectableText = true;
-        state.hasPopup = box()->contextMenuPolicy() != Qt::NoContextMenu &&
-                         box()->contextMenuPolicy() != Qt::PreventContextMenu;
         return state;
     }
 

@@ -69,17 +69,18 @@ class Program:
     def activate(self):
         self.session.xdotool("windowactivate", "--sync", self.x_window)
 
+    # Roles by number: their names differ between AT-SPI versions ("push button", "button").
     def child(self, name, role):
         for child in self.window:
-            if child is not None and child.name == name and child.getRoleName() == role:
+            if child is not None and child.name == name and child.getRole() == role:
                 return child
         return None
 
     def box(self, name):
-        return self.child(name, "text")
+        return self.child(name, self.pyatspi.ROLE_TEXT)
 
     def button(self):
-        return self.child("Compute", "push button")
+        return self.child("Compute", self.pyatspi.ROLE_PUSH_BUTTON)
 
     def text(self, name):
         return self.box(name).queryText().getText(0, -1)
@@ -106,7 +107,7 @@ class Program:
 
     def alert(self):
         for window in self.app:
-            if window is not None and window.getRoleName() == "alert":
+            if window is not None and window.getRole() == self.pyatspi.ROLE_ALERT:
                 return window
         return None
 
@@ -128,7 +129,7 @@ def descendants_names(accessible):
 
 def identity(p):
     check(p.app.name == "Vantorel", "application named %r" % p.app.name)
-    check(p.window.getRoleName() == "frame", "window role %r" % p.window.getRoleName())
+    check(p.window.getRole() == p.pyatspi.ROLE_FRAME, "window role %r" % p.window.getRoleName())
     check(p.window.name == "Vantorel", "window named %r" % p.window.name)
     title = subprocess.run(["xdotool", "getwindowname", p.x_window], env=p.session.env,
                            capture_output=True, text=True).stdout.strip()
