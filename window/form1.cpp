@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "accessible_box.h"
@@ -157,7 +158,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::btnComputeL1_Click() {
-    Readings readings(QLocale::system().decimalPoint().toStdString());
+    const std::string separator = QLocale::system().decimalPoint().toStdString();
+    Readings readings(separator);
     double sma = 0.0;
     L1Solution solution{};
     try {
@@ -172,7 +174,6 @@ void Form1::btnComputeL1_Click() {
         txtVelocity_->clear();
         return;
     }
-    const std::string separator = QLocale::system().decimalPoint().toStdString();
     txtL1_->setText(QString::fromStdString(FormatNumber(solution.l1Distance, separator)));
     double velocity = 0.0;
     try {
