@@ -3,9 +3,7 @@
 private bus, driven with xdotool, then listened to by the Orca screen reader, whose SPEECH
 OUTPUT lines are checked. Usage: a11y_test.py PROGRAM"""
 
-import os
 import re
-import shutil
 import subprocess
 import sys
 import time
@@ -337,8 +335,6 @@ def main():
         run_cases(program, ORCA_CASES, counts)
         if counts[1]:
             print("%s: Orca said: %r" % (NAME, spoken(session)[-30:]))
-            if os.environ.get("A11Y_DUMP"):
-                shutil.copy(session.orca_log, os.environ["A11Y_DUMP"])
     except (Failure, RuntimeError) as failure:  # the session or the program did not start
         counts[1] += 1
         print("%s: FAIL: %s" % (NAME, failure))

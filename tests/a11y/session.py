@@ -147,8 +147,7 @@ class Session:
         return out.stdout.strip() if out.returncode == 0 else None
 
     def start_program(self):
-        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   QT_ACCESSIBILITY="1")
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
         self.app_process = self.spawn("program", [self.program], env=env)
         return self.app_process
 
