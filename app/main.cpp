@@ -7,6 +7,9 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // The name assistive technology gives the program; the window title stays as it is, as
+    // no display name is set.
+    QCoreApplication::setApplicationName(QStringLiteral("Vantorel"));
     // Ties the running window to its desktop entry, and so to its icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTOREL_APP_ID));
 

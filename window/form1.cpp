@@ -1,13 +1,19 @@
 #include "form1.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
+#include "accessible_box.h"
+#include "box_descriptions.h"
 #include "control_table.h"
 #include "number_text.h"
 #include "solver/l1_solver.h"
@@ -42,11 +48,58 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     return control;
 }
 
-double ReadBox(const QLineEdit* box) { return ParseNumber(box->text().toStdString()); }
+// The caption of the label that names a box, as the user sees it.
+QString CaptionOf(const QWidget* box) {
+    for (const ControlSpec& entry : kControls) {
+        if (entry.buddy != nullptr && box->objectName() == QLatin1String(entry.buddy)) {
+            return QString::fromUtf8(entry.text);
+        }
+    }
+    return box->objectName();
+}
+
+// The boxes read so far, for the fault message: a bare "Division by zero" names no box, and
+// a text such as "1,5" is read as 1 without a word.
+class Readings {
+  public:
+    explicit Readings(std::string separator) : separator_(std::move(separator)) {}
+
+    double Read(const QLineEdit* box) {
+        try {
+            const double value = ParseNumber(box->text().toStdString());
+            read_.append({CaptionOf(box), value});
+            return value;
+        } catch (const ComputeFault&) {
+            tooLarge_ = CaptionOf(box);
+            throw;
+        }
+    }
+
+    // "m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.", or which box's text is
+    // too large for a number.
+    QString Summary() const {
+        if (!tooLarge_.isEmpty()) {
+            return Form1::tr("The text in %1 is too large for a number.").arg(tooLarge_);
+        }
+        QStringList parts;
+        for (const auto& [caption, value] : read_) {
+            const QString number = QString::fromStdString(FormatNumber(value, separator_));
+            parts.append(parts.isEmpty() ? Form1::tr("%1 was read as %2").arg(caption, number)
+                                         : Form1::tr("%1 as %2").arg(caption, number));
+        }
+        return parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+    }
+
+  private:
+    std::string separator_;
+    QList<QPair<QString, double>> read_;
+    QString tooLarge_;
+};
 
 }  // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleInterfaces();  // before any control is made, and so asked for
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(kWindowTitle));
     // Nothing is laid out again, so the size is fixed: tiling desktops float the window rather
@@ -69,41 +122,86 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
         QWidget::setTabOrder(focusable[i - 1].second, focusable[i].second);
     }
     focusable.front().second->setFocus(Qt::OtherFocusReason);
+    for (const BoxDescription& entry : kBoxDescriptions) {
+        auto* box = findChild<QLineEdit*>(QString::fromUtf8(entry.box));
+        box->setToolTip(tr(entry.text));
+        box->setAccessibleDescription(tr(entry.text));
+    }
 
+    btnComputeL1_ = findChild<QPushButton*>(QStringLiteral("btnComputeL1"));
     txtSMA_ = findChild<QLineEdit*>(QStringLiteral("txtSMA"));
     txtM1_ = findChild<QLineEdit*>(QStringLiteral("txtM1"));
     txtM2_ = findChild<QLineEdit*>(QStringLiteral("txtM2"));
     txtL1_ = findChild<QLineEdit*>(QStringLiteral("txtL1"));
     txtVelocity_ = findChild<QLineEdit*>(QStringLiteral("txtVelocity"));
-    connect(findChild<QPushButton*>(QStringLiteral("btnComputeL1")), &QPushButton::clicked, this,
-            &Form1::btnComputeL1_Click);
+    connect(btnComputeL1_, &QPushButton::clicked, this, &Form1::btnComputeL1_Click);
+    // Enter presses the focused button, as on every desktop; the button stays neither default
+    // nor auto-default, so Enter in a box still does nothing.
+    btnComputeL1_->installEventFilter(this);
+    // The platform's Quit sequence; where it has none (Windows), Ctrl+Q as on the others.
+    const QKeySequence quitKeys = QKeySequence(QKeySequence::Quit).isEmpty()
+                                      ? QKeySequence(Qt::CTRL | Qt::Key_Q)
+                                      : QKeySequence(QKeySequence::Quit);
+    auto* quit = new QShortcut(quitKeys, this);
+    connect(quit, &QShortcut::activated, this, &QWidget::close);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == btnComputeL1_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const auto modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (enter && modifiers == Qt::NoModifier && !key->isAutoRepeat()) {
+            btnComputeL1_->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::btnComputeL1_Click() {
     const std::string separator = QLocale::system().decimalPoint().toStdString();
+    Readings readings(separator);
+    double sma = 0.0;
+    L1Solution solution{};
     try {
-        const double m1 = ReadBox(txtM1_);
-        const double m2 = ReadBox(txtM2_);
-        const double sma = ReadBox(txtSMA_);
-        const L1Solution solution = ComputeL1(m1, m2, sma);
-        txtL1_->setText(QString::fromStdString(FormatNumber(solution.l1Distance, separator)));
-        double velocity = 0.0;
-        try {
-            velocity = OrbitalVelocity(sma, solution.l1Distance, solution.referencePeriod);
-        } catch (const ComputeFault&) {
-            txtVelocity_->clear();  // an older velocity beside the new distance would mislead
-            throw;
-        }
-        txtVelocity_->setText(QString::fromStdString(FormatNumber(velocity, separator)));
+        const double m1 = readings.Read(txtM1_);
+        const double m2 = readings.Read(txtM2_);
+        sma = readings.Read(txtSMA_);
+        solution = ComputeL1(m1, m2, sma);
     } catch (const ComputeFault& fault) {
-        ReportFault(fault);
+        ReportFault(fault, readings.Summary());
+        // The results stand while the message is up; after it, none from other inputs.
+        txtL1_->clear();
+        txtVelocity_->clear();
+        return;
     }
+    txtL1_->setText(QString::fromStdString(FormatNumber(solution.l1Distance, separator)));
+    double velocity = 0.0;
+    try {
+        velocity = OrbitalVelocity(sma, solution.l1Distance, solution.referencePeriod);
+    } catch (const ComputeFault& fault) {
+        txtVelocity_->clear();  // an older velocity beside the new distance would mislead
+        ReportFault(fault, readings.Summary());
+        return;
+    }
+    txtVelocity_->setText(QString::fromStdString(FormatNumber(velocity, separator)));
+    AnnounceResults();
 }
 
-void Form1::ReportFault(const ComputeFault& fault) {
+// The results change in boxes without the focus, which a screen reader does not voice; the
+// focus stays on the button, so the button tells them.
+void Form1::AnnounceResults() {
+    const QString message =
+        tr("L1 is %1 metres from the secondary; orbital velocity %2 metres per second.")
+            .arg(txtL1_->text(), txtVelocity_->text());
+    Announce(btnComputeL1_, message);
+}
+
+void Form1::ReportFault(const ComputeFault& fault, const QString& reading) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
                     QString::fromUtf8(FaultName(fault.kind())), QMessageBox::Ok, this);
-    box.setInformativeText(tr("Check sma, m1 and m2, then press Compute again."));
+    box.setInformativeText(reading);
     // Selectable, so that the user can copy the message into a report.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();

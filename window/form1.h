@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPushButton;
 
 namespace vantorel {
 
@@ -20,9 +21,14 @@ class Form1 : public QWidget {
     // message box and leaves the window open for the user to correct the input.
     void btnComputeL1_Click();
 
-  private:
-    void ReportFault(const ComputeFault& fault);
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
+  private:
+    void ReportFault(const ComputeFault& fault, const QString& reading);
+    void AnnounceResults();
+
+    QPushButton* btnComputeL1_ = nullptr;
     QLineEdit* txtSMA_ = nullptr;
     QLineEdit* txtM1_ = nullptr;
     QLineEdit* txtM2_ = nullptr;

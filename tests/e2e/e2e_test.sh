@@ -94,7 +94,8 @@ sleep 0.5
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
 [ "$(vantorel_windows | wc -l)" -eq 1 ] || fail "the message did not close"
 pass "the program runs on after the fault"
-expect_box txtL1 150 228 "1491544586.75608"
+# No result from other inputs stays once the message is dismissed.
+expect_box txtL1 150 228 ""
 expect_box txtM1 150 140 ""
 
 # Closing the window ends the program with status 0.

@@ -24,6 +24,9 @@ class ModalWatcher : public QObject {
     struct Seen {
         QString title;
         QString text;
+        QString informative;
+        Qt::TextInteractionFlags flags;
+        QString l1, velocity;  // the result boxes while the message is up
     };
 
     ModalWatcher() {
@@ -32,13 +35,24 @@ class ModalWatcher : public QObject {
     }
 
     QList<Seen> TakeSeen() { return std::exchange(seen_, {}); }
+    void Watch(QWidget* window) { window_ = window; }
 
   private:
     void Poll() {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) return;
         auto* box = qobject_cast<QMessageBox*>(modal);
-        seen_.append({modal->windowTitle(), box != nullptr ? box->text() : QString()});
+        Seen seen{modal->windowTitle(), QString(), QString(), {}, QString(), QString()};
+        if (box != nullptr) {
+            seen.text = box->text();
+            seen.informative = box->informativeText();
+            seen.flags = box->textInteractionFlags();
+        }
+        if (window_ != nullptr) {
+            seen.l1 = window_->findChild<QLineEdit*>("txtL1")->text();
+            seen.velocity = window_->findChild<QLineEdit*>("txtVelocity")->text();
+        }
+        seen_.append(seen);
         if (box != nullptr && box->button(QMessageBox::Ok) != nullptr) {
             box->button(QMessageBox::Ok)->click();
         } else {
@@ -48,6 +62,7 @@ class ModalWatcher : public QObject {
 
     QTimer timer_;
     QList<Seen> seen_;
+    QPointer<QWidget> window_;
 };
 
 }  // namespace
@@ -69,6 +84,13 @@ class Form1Test : public QObject {
     void secondPressGivesTheSameTexts();
     void enterAndEscapeDoNotCompute();
     void spaceOnTheButtonComputes();
+    void enterOnTheButtonComputes_data();
+    void enterOnTheButtonComputes();
+    void quitShortcutCloses_data();
+    void quitShortcutCloses();
+    void unitsInDescriptions_data();
+    void unitsInDescriptions();
+    void oneAttributeRunOverTheText();
     void faults_data();
     void faults();
     void decimalCommaLocale();
@@ -99,6 +121,7 @@ class Form1Test : public QObject {
 
 void Form1Test::init() {
     form_ = std::make_unique<Form1>();
+    watcher_.Watch(form_.get());
     form_->show();
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
@@ -292,44 +315,158 @@ void Form1Test::spaceOnTheButtonComputes() {
     QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
 }
 
+void Form1Test::enterOnTheButtonComputes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter)
+                                  << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
+// Enter presses the focused button as on every desktop, yet the button is neither default nor
+// auto-default and has no access key, so Enter in a box still does not press it.
+void Form1Test::enterOnTheButtonComputes() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    auto* button = form_->findChild<QPushButton*>("btnComputeL1");
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key(key), modifiers);
+    QCOMPARE(Box("txtL1")->text(), QStringLiteral("1491544586.75608"));
+    QCOMPARE(Box("txtVelocity")->text(), QStringLiteral("29489.4285880961"));
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY(!button->isDefault());
+    QVERIFY(!button->autoDefault());
+    QVERIFY(button->shortcut().isEmpty());
+
+    Box("txtL1")->clear();
+    Box("txtM1")->setFocus();
+    QTest::keyClick(Box("txtM1"), Qt::Key(key), modifiers);
+    QCOMPARE(Box("txtL1")->text(), QString());
+}
+
+void Form1Test::quitShortcutCloses_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("on the button") << "btnComputeL1";
+    QTest::newRow("in a box") << "txtM2";
+}
+
+void Form1Test::quitShortcutCloses() {
+    QFETCH(QString, focus);
+    auto* widget = form_->findChild<QWidget*>(focus);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!form_->isVisible());
+}
+
+void Form1Test::unitsInDescriptions_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("words");  // each in the tooltip and the description
+
+    QTest::newRow("sma") << "txtSMA" << QStringList{"Separation", "metres"};
+    QTest::newRow("m1") << "txtM1" << QStringList{"primary", "kilograms"};
+    QTest::newRow("m2") << "txtM2" << QStringList{"secondary", "kilograms"};
+    QTest::newRow("L1") << "txtL1" << QStringList{"L1", "secondary", "metres"};
+    QTest::newRow("L2") << "txtL2" << QStringList{"nothing is computed"};
+    QTest::newRow("velocity") << "txtVelocity" << QStringList{"primary", "metres per second"};
+}
+
+void Form1Test::unitsInDescriptions() {
+    QFETCH(QString, box);
+    QFETCH(QStringList, words);
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Box(box.toUtf8()));
+    const QString description = a->text(QAccessible::Description);
+    QCOMPARE(Box(box.toUtf8())->toolTip(), description);
+    for (const QString& word : words) QVERIFY2(description.contains(word), qPrintable(description));
+}
+
+// One run of attributes over the whole text, at every offset: a screen reader that meets
+// zero-length runs splits the line along them and drops its last character.
+void Form1Test::oneAttributeRunOverTheText() {
+    Box("txtL2")->setText("x");
+    for (const char* name : {"txtSMA", "txtM1", "txtM2", "txtL2"}) {
+        QAccessibleTextInterface* t =
+            QAccessible::queryAccessibleInterface(Box(name))->textInterface();
+        const int count = t->characterCount();
+        QCOMPARE(count, Box(name)->text().size());
+        for (int offset : {0, count / 2, count - 1, count}) {
+            int start = -2;
+            int end = -2;
+            t->attributes(offset, &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, count);
+        }
+        QCOMPARE(t->text(0, count), Box(name)->text());
+        QVERIFY(t->characterRect(0).intersects(
+            QRect(Box(name)->mapToGlobal(QPoint(0, 0)), Box(name)->size())));
+    }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form_.get());
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Vantorel"));
+}
+
 void Form1Test::faults_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("l1");  // shown once the message is dismissed
+    QTest::addColumn<QString>("reading");  // the message's second line
+    QTest::addColumn<QString>("l1Up");     // while the message is up
+    QTest::addColumn<QString>("velocityUp");
+    QTest::addColumn<QString>("l1");  // once it is dismissed
     QTest::addColumn<QString>("velocity");
 
     QTest::newRow("empty m1") << "txtM1"
                               << ""
                               << "Division by zero"
+                              << "m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691."
                               << "old"
-                              << "old";
+                              << "old"
+                              << ""
+                              << "";
     QTest::newRow("exponent too large") << "txtM2"
                                         << "1E400"
                                         << "Overflow"
+                                        << "The text in m2 is too large for a number."
                                         << "old"
-                                        << "old";
+                                        << "old"
+                                        << ""
+                                        << "";
     QTest::newRow("negative sma") << "txtSMA"
                                   << "-1"
                                   << "Invalid argument"
+                                  << "m1 was read as 1.98911E+30, m2 as 5.9736E+24, sma as -1."
                                   << "old"
-                                  << "old";
-    QTest::newRow("masses of opposite sign") << "txtM2"
-                                             << "-5"
-                                             << "Invalid argument"
-                                             << "old"
-                                             << "old";
-    QTest::newRow("sma 0") << "txtSMA"
-                           << "0"
-                           << "Overflow"
-                           << "0"
-                           << "";
+                                  << "old"
+                                  << ""
+                                  << "";
+    QTest::newRow("masses of opposite sign, a comma ends the number")
+        << "txtM2"
+        << "-5,9736E+24"
+        << "Invalid argument"
+        << "m1 was read as 1.98911E+30, m2 as -5, sma as 149597870691."
+        << "old"
+        << "old"
+        << ""
+        << "";
+    QTest::newRow("sma 0: the distance stands, the velocity step fails")
+        << "txtSMA"
+        << "0"
+        << "Overflow"
+        << "m1 was read as 1.98911E+30, m2 as 5.9736E+24, sma as 0."
+        << "0"
+        << ""
+        << "0"
+        << "";
 }
 
 void Form1Test::faults() {
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, message);
+    QFETCH(QString, reading);
+    QFETCH(QString, l1Up);
+    QFETCH(QString, velocityUp);
     QFETCH(QString, l1);
     QFETCH(QString, velocity);
 
@@ -343,6 +480,12 @@ void Form1Test::faults() {
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].title, QStringLiteral("Vantorel"));
     QCOMPARE(seen[0].text, message);
+    QCOMPARE(seen[0].informative, reading);
+    // Selectable from the keyboard too, so that it can be copied without a pointer.
+    QVERIFY(seen[0].flags.testFlag(Qt::TextSelectableByKeyboard));
+    QVERIFY(seen[0].flags.testFlag(Qt::TextSelectableByMouse));
+    QCOMPARE(seen[0].l1, l1Up);
+    QCOMPARE(seen[0].velocity, velocityUp);
     QVERIFY(form_->isVisible());
     QCOMPARE(Box(box.toUtf8())->text(), text);
     QCOMPARE(Box("txtL1")->text(), l1);
@@ -370,6 +513,15 @@ void Form1Test::decimalCommaLocale() {
     Box("txtM2")->setText("5,9736E+24");  // a comma ends the number: m2 reads as 5
     PressCompute();
     QVERIFY(Box("txtL1")->text() != QStringLiteral("1491544586,75608"));
+
+    // The fault message shows what was read in the window's own number format.
+    Box("txtM2")->setText("5.9736E+24");
+    Box("txtM1")->setText("");
+    PressCompute();
+    const auto seen = watcher_.TakeSeen();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].informative,
+             QStringLiteral("m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."));
 }
 
 void Form1Test::accessibleNames_data() {

@@ -108,7 +108,7 @@ pass "the compositor sees app id $seen_app_id and title $title"
     fail "the window is $placement at $size, not floating at 290x396"
 pass "the tiling compositor floats it at 290x396"
 
-results=$(/usr/bin/python3 "$here/press_compute.py" vantorel 2>&1) ||
+results=$(/usr/bin/python3 "$here/press_compute.py" Vantorel 2>&1) ||
     fail "through the accessibility bus: $results"
 [ "$results" = $'L1=1491544586.75608\nvelocity=29489.4285880961' ] ||
     fail "after Compute the accessibility bus reads: $results"
