@@ -111,10 +111,11 @@ TEST(ComputeL1, MissingSecondaryGivesZero) {
     EXPECT_NEAR(OrbitalVelocity(kAu, s.l1Distance, s.referencePeriod), 29786.365, 0.001);
 }
 
+// The point lies within 1 below the first estimate: one trial 1 below it says so.
 TEST(ComputeL1, BracketNoWiderThanOneGivesItsCentre) {
     L1Trace trace;
     const L1Solution s = ComputeL1(kSun, kEarth, 149.0, trace);
-    EXPECT_EQ(trace.passes, 0);
+    EXPECT_EQ(trace.passes, 1);
     EXPECT_EQ(s.l1Distance, trace.hillRadius);
     EXPECT_NEAR(s.l1Distance, 1.4856, 0.01);
 }

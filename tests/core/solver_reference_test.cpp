@@ -41,7 +41,7 @@ class ReferenceSolver {
         };
         double low = lowStart, high = highStart, midpoint = 0.0;
         int passes = 0;
-        bool movedLow = false, movedHigh = false;
+        bool movedLow = false;
         while (std::fabs(Sub(high, low)) > 1.0) {
             midpoint = Div(Add(high, low), 2.0);
             if (midpoint == low || midpoint == high) break;
@@ -51,37 +51,42 @@ class ReferenceSolver {
                 movedLow = true;
             } else {
                 high = midpoint;
-                movedHigh = true;
             }
         }
-        if (passes == 0) return {period, hill, hill, 0};
-
-        if ((!movedLow || !movedHigh) && m1 > 0 && m2 > 0 && sma > 0) {
-            const bool below = !movedLow;
+        double answer = passes == 0 ? hill : midpoint;
+        if (m1 > 0 && m2 > 0 && sma > 0 && (!movedLow || highStart >= sma)) {
+            // Outside the starting bracket: points at or past the primary are too far, at or
+            // past the balance of pulls too close; a pull out of range sides with the nearer
+            // body, a period out of range is too long.
             auto tooCloseOutside = [&](double d) {
                 if (d >= sma) return false;
+                double pullRatio = 0;
                 try {
-                    const double pullRatio = PullRatio(m1, m2, sma, d);
-                    if (!(pullRatio > 0)) return true;
+                    pullRatio = PullRatio(m1, m2, sma, d);
+                } catch (const ReferenceFault&) {
+                    return d < sma - d;
+                }
+                if (!(pullRatio > 0)) return true;
+                try {
                     return period < TrialPeriod(twoPi, m1, sma, d, pullRatio);
                 } catch (const ReferenceFault&) {
-                    return below;  // deep toward the body searched for
+                    return true;  // longer than any double
                 }
             };
-            const double end = below ? lowStart : highStart;
-            ++passes;
-            if (tooCloseOutside(end) != below) {
-                double a = below ? 0.0 : end, b = below ? end : sma, m = end;
+            double trial = Sub(answer, 1.0);
+            if (trial == answer) trial = std::nextafter(answer, 0.0);
+            if (trial > 0 && (++passes, !tooCloseOutside(trial))) {
+                double a = 0.0, b = trial, m = trial;
                 while (std::fabs(Sub(b, a)) > 1.0) {
                     m = Div(Add(b, a), 2.0);
                     if (m == a || m == b) break;
                     ++passes;
                     (tooCloseOutside(m) ? a : b) = m;
                 }
-                midpoint = m >= sma ? a : m;
+                answer = m >= sma ? a : m;
             }
         }
-        return {period, hill, midpoint, passes};
+        return {period, hill, answer, passes};
     }
 
     double OrbitalVelocity(double sma, double l1, double period) {
