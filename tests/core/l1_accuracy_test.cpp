@@ -97,6 +97,13 @@ class Judge {
         }
         return true;
     }
+    // Both kinds were seen often enough for the sample to mean something.
+    void ExpectBothSeen(int minKept, int minSearched) const {
+        ::testing::Test::RecordProperty("kept", keptCount);
+        ::testing::Test::RecordProperty("searched", searchedCount);
+        EXPECT_GT(keptCount, minKept);
+        EXPECT_GT(searchedCount, minSearched);
+    }
     int keptCount = 0, searchedCount = 0;
 
   private:
@@ -111,10 +118,7 @@ TEST(Accuracy, RealisticPairs) {
         const double m1 = LogUniform(random, 10, 35);
         ASSERT_TRUE(judge.Check(m1, m1 * LogUniform(random, -12, 0), LogUniform(random, 3, 15)));
     }
-    RecordProperty("kept", judge.keptCount);
-    RecordProperty("searched", judge.searchedCount);
-    EXPECT_GT(judge.keptCount, 1500);
-    EXPECT_GT(judge.searchedCount, 500);
+    judge.ExpectBothSeen(1500, 500);
 }
 
 // First estimates below 25 m: starting brackets no wider than 1.
@@ -126,10 +130,7 @@ TEST(Accuracy, TinySystems) {
         const double sma = LogUniform(random, -2, std::log10(25.0)) / std::cbrt(q / 3);
         ASSERT_TRUE(judge.Check(m1, m1 * q, sma));
     }
-    RecordProperty("kept", judge.keptCount);
-    RecordProperty("searched", judge.searchedCount);
-    EXPECT_GT(judge.keptCount, 1000);
-    EXPECT_GT(judge.searchedCount, 100);
+    judge.ExpectBothSeen(1000, 100);
 }
 
 // The point within 4 m of the bracket's lower end, on either side: separations chosen for the
@@ -147,10 +148,7 @@ TEST(Accuracy, NearTheBracketsEnd) {
         ASSERT_TRUE(judge.Check(m1, m1 * q, sma));
         ++judged;
     }
-    RecordProperty("kept", judge.keptCount);
-    RecordProperty("searched", judge.searchedCount);
-    EXPECT_GT(judge.keptCount, 1000);
-    EXPECT_GT(judge.searchedCount, 1000);
+    judge.ExpectBothSeen(1000, 1000);
 }
 
 // Any positive input that computes: far from everyday scales, the secondary heavier than the
