@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,7 +26,7 @@ using testing_reference::ReferenceSolver;
 struct NamedCase {
     std::string name;
     double m1, m2, sma;
-    double point;                 // the period-matching point, to a millimetre
+    double point;                 // the period-matching point, to a millimetre or 6 digits
     std::optional<double> exact;  // the answer, bit for bit
 };
 
@@ -36,7 +37,7 @@ class NamedPairs : public testing::TestWithParam<NamedCase> {};
 TEST_P(NamedPairs, LieWithinOneMetreOfThePoint) {
     const NamedCase& c = GetParam();
     EXPECT_NEAR(static_cast<double>(testing_reference::PointDistance(c.m1, c.m2, c.sma)), c.point,
-                1e-3);
+                std::max(1e-3, 1e-5 * c.point));
     L1Trace trace;
     const double l1 = ComputeL1(c.m1, c.m2, c.sma, trace).l1Distance;
     EXPECT_TRUE(NearThePoint(c.m1, c.m2, c.sma, l1));
@@ -58,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedCase{"EarthMoon", 5.9736e24, 7.349e22, 384400000, 58438839.9483, std::nullopt},
         NamedCase{"EqualMasses", 1000, 1000, 1000, 529.2229, std::nullopt},
         // The starting bracket lies past the primary.
-        NamedCase{"SecondaryTenTimesHeavier", 1e24, 1e25, 1e9, 772225049.5425, std::nullopt}),
+        NamedCase{"SecondaryTenTimesHeavier", 1e24, 1e25, 1e9, 772225049.5425, std::nullopt},
+        // Far below the bracket the trial period grows past the double range: too close.
+        NamedCase{"PeriodBeyondTheDoubles", 0x1.5be6362a01b26p-60, 0x1.1f4e35fd89563p-64,
+                  0x1.27733c4e5029dp+310, 5.71195e92, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 double LogUniform(std::mt19937_64& random, double lowExponent, double highExponent) {

@@ -53,21 +53,15 @@ class ReferenceSolver {
         double answer = passes == 0 ? hill : midpoint;
         if (m1 > 0 && m2 > 0 && sma > 0 && (!movedLow || highStart >= sma)) {
             // Outside the starting bracket: points at or past the primary are too far, at or
-            // past the balance of pulls too close; a pull out of range sides with the nearer
-            // body, a period out of range is too long.
+            // past the balance of pulls too close, and so is a step out of range.
             auto tooCloseOutside = [&](double d) {
                 if (d >= sma) return false;
-                double pullRatio = 0;
                 try {
-                    pullRatio = PullRatio(m1, m2, sma, d);
-                } catch (const ReferenceFault&) {
-                    return d < sma - d;
-                }
-                if (!(pullRatio > 0)) return true;
-                try {
+                    const double pullRatio = PullRatio(m1, m2, sma, d);
+                    if (!(pullRatio > 0)) return true;
                     return period < TrialPeriod(twoPi, m1, sma, d, pullRatio);
                 } catch (const ReferenceFault&) {
-                    return true;  // longer than any double
+                    return true;
                 }
             };
             double trial = Sub(answer, 1.0);
