@@ -87,17 +87,18 @@ Side SideBeyondBracket(const Pair& p, double point) {
 }
 
 // The answer stands where the point lies within 1 below it, as one trial 1 below tells (the
-// neighbouring double where doubles are more than 1 apart). Otherwise the whole stretch from
-// that trial down to the secondary (never itself tried) is halved to the convergence width.
-double SettleBelow(const Pair& p, double answer, int& passes) {
+// neighbouring double where doubles are more than 1 apart). Otherwise the point lies below
+// the bracket's lower end too, and the whole stretch from that end down to the secondary
+// (never itself tried) is halved to the convergence width.
+double SettleBelow(const Pair& p, double answer, double lowerEnd, int& passes) {
     double trial = Sub(answer, kConvergenceWidth);
     if (trial == answer) trial = std::nextafter(answer, 0.0);
     if (!(trial > 0.0)) return answer;  // the point lies above the secondary
     ++passes;
     if (SideBeyondBracket(p, trial) == Side::TooClose) return answer;
 
-    Bracket below{0.0, trial};
-    below.midpoint = trial;  // already within 1 of the secondary: the trial is the answer
+    Bracket below{0.0, lowerEnd};
+    below.midpoint = lowerEnd;  // already within 1 of the secondary: the end is the answer
     Halve(below, passes, [&](double point) { return SideBeyondBracket(p, point); });
     // Halving ends on a tried midpoint, or at neighbouring doubles; the primary is no answer.
     return below.midpoint >= p.sma ? below.lower : below.midpoint;
@@ -123,9 +124,10 @@ L1Solution ComputeL1(double m1, double m2, double sma, L1Trace& trace) {
     double l1 = trace.passes == 0 ? hillRadius : bracket.midpoint;
     // The point always lies below the first estimate (the matching equation is positive
     // there), so only below can it lie beyond the bracket: where no trial moved the lower
-    // bound, or the bracket reaches the primary and its trials' sides mean nothing.
+    // bound, or the bracket reaches the primary and its trials' sides mean nothing (the point
+    // then lies below the bracket).
     if (m1 > 0.0 && m2 > 0.0 && sma > 0.0 && (!bracket.movedLower || upperStart >= sma)) {
-        l1 = SettleBelow(pair, l1, trace.passes);
+        l1 = SettleBelow(pair, l1, lowerStart, trace.passes);
     }
     return L1Solution{l1, referencePeriod};
 }

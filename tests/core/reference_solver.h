@@ -67,7 +67,7 @@ class ReferenceSolver {
             double trial = Sub(answer, 1.0);
             if (trial == answer) trial = std::nextafter(answer, 0.0);
             if (trial > 0 && (++passes, !tooCloseOutside(trial))) {
-                double a = 0.0, b = trial, m = trial;
+                double a = 0.0, b = lowStart, m = lowStart;
                 while (std::fabs(Sub(b, a)) > 1.0) {
                     m = Div(Add(b, a), 2.0);
                     if (m == a || m == b) break;
