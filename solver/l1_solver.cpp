@@ -67,19 +67,14 @@ void Halve(Bracket& b, int& passes, SideAt sideAt) {
 
 // The side of a trial point outside the starting bracket, where the steps may fail; this never
 // faults. Points at or past the primary count as too far, points at or past the balance of
-// the two pulls as too close. A pull out of range means the point is near that pull's body,
-// so it takes the nearer body's side; a trial period out of range is longer than any double,
-// so longer than the pair's.
+// the two pulls as too close. A step out of range below the bracket is the secondary's pull
+// close to it, or a trial period longer than any double, so longer than the pair's: too close
+// either way.
 Side SideBeyondBracket(const Pair& p, double point) {
     if (point >= p.sma) return Side::TooFar;
-    double pullRatio = 0.0;
     try {
-        pullRatio = PullRatio(p, point);
-    } catch (const ComputeFault&) {
-        return point < p.sma - point ? Side::TooClose : Side::TooFar;
-    }
-    if (!(pullRatio > 0.0)) return Side::TooClose;
-    try {
+        const double pullRatio = PullRatio(p, point);
+        if (!(pullRatio > 0.0)) return Side::TooClose;
         return SideOf(p, TrialPeriod(p, point, pullRatio));
     } catch (const ComputeFault&) {
         return Side::TooClose;
