@@ -49,10 +49,11 @@ TEST_P(NamedPairs, LieWithinOneMetreOfThePoint) {
 INSTANTIATE_TEST_SUITE_P(
     Pairs, NamedPairs,
     testing::Values(
-        // Starting brackets 1 m wide with the point 1.8 m and 3.7 m below them.
+        // Starting brackets under 1 m wide, the point 1.8 m and 3.7 m below their centres.
         NamedCase{"TinyHeavySecondary", 2.4021e23, 4.43996e22, 36.4378, 12.5671, std::nullopt},
         NamedCase{"TinyHeavierSecondary", 1.97532e26, 8.54416e25, 40.1356, 17.3940, std::nullopt},
-        // The point lies 0.78 m past the bracket's end: the one midpoint tried stands.
+        // The point lies just past the bracket's end, 0.78 m from the one midpoint tried,
+        // which stands.
         NamedCase{"JustPastTheEnd", 1.74761e20, 1.31806e17, 608.24, 37.6080, 38.388232135456207},
         NamedCase{"SunEarth", 1.98911e30, 5.9736e24, 149597870691.0, 1491544586.1912,
                   1491544586.7560825},
