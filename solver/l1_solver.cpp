@@ -65,38 +65,38 @@ void Halve(Bracket& b, int& passes, SideAt sideAt) {
     }
 }
 
-// The side of a trial point outside the starting bracket. Points at or past the balance of
-// the two pulls count as too close, points at or past the primary as too far; a step that
-// fails this far out means the point lies deep toward the body being searched for, so it
-// takes that body's side and the search itself never faults.
-Side SideBeyondBracket(const Pair& p, double point, Side towardBody) {
+// The side of a trial point outside the starting bracket, where the steps may fail; this never
+// faults. Points at or past the primary count as too far, points at or past the balance of
+// the two pulls as too close. A step out of range below the bracket is the secondary's pull
+// close to it, or a trial period longer than any double, so longer than the pair's: too close
+// either way.
+Side SideBeyondBracket(const Pair& p, double point) {
     if (point >= p.sma) return Side::TooFar;
     try {
         const double pullRatio = PullRatio(p, point);
         if (!(pullRatio > 0.0)) return Side::TooClose;
         return SideOf(p, TrialPeriod(p, point, pullRatio));
     } catch (const ComputeFault&) {
-        return towardBody;
+        return Side::TooClose;
     }
 }
 
-// When every trial moved one bound, the point may lie beyond the starting bracket. Tests the
-// bracket's end, and if the point is past it, halves the whole stretch from that end to the
-// body on that side (never itself tried) down to the convergence width.
-void SearchBeyondBracket(const Pair& p, Bracket& part, double lowerStart, double upperStart,
-                         int& passes) {
-    const bool below = !part.movedLower;  // every trial was too far: look toward the secondary
-    const Side towardBody = below ? Side::TooClose : Side::TooFar;
-    const double end = below ? lowerStart : upperStart;
-    auto sideAt = [&](double point) { return SideBeyondBracket(p, point, towardBody); };
+// The answer stands where the point lies within 1 below it, as one trial 1 below tells (the
+// neighbouring double where doubles are more than 1 apart). Otherwise the point lies below
+// the bracket's lower end too, and the whole stretch from that end down to the secondary
+// (never itself tried) is halved to the convergence width.
+double SettleBelow(const Pair& p, double answer, double lowerEnd, int& passes) {
+    double trial = Sub(answer, kConvergenceWidth);
+    if (trial == answer) trial = std::nextafter(answer, 0.0);
+    if (!(trial > 0.0)) return answer;  // the point lies above the secondary
     ++passes;
-    if (sideAt(end) == towardBody) return;  // the point is within 1 of the last midpoint
+    if (SideBeyondBracket(p, trial) == Side::TooClose) return answer;
 
-    Bracket beyond = below ? Bracket{0.0, end} : Bracket{end, p.sma};
-    beyond.midpoint = end;  // already within 1 of the primary: the end is the answer
-    Halve(beyond, passes, sideAt);
+    Bracket below{0.0, lowerEnd};
+    below.midpoint = lowerEnd;  // already within 1 of the secondary: the end is the answer
+    Halve(below, passes, [&](double point) { return SideBeyondBracket(p, point); });
     // Halving ends on a tried midpoint, or at neighbouring doubles; the primary is no answer.
-    part.midpoint = beyond.midpoint >= p.sma ? beyond.lower : beyond.midpoint;
+    return below.midpoint >= p.sma ? below.lower : below.midpoint;
 }
 
 }  // namespace
@@ -115,15 +115,16 @@ L1Solution ComputeL1(double m1, double m2, double sma, L1Trace& trace) {
         return SideOf(pair, TrialPeriod(pair, midpoint, PullRatio(pair, midpoint)));
     });
 
-    if (trace.passes == 0) {
-        // A bracket no wider than 1 is already converged: its centre is the answer.
-        return L1Solution{hillRadius, referencePeriod};
+    // A bracket no wider than 1 takes no pass: its centre is the answer.
+    double l1 = trace.passes == 0 ? hillRadius : bracket.midpoint;
+    // The point always lies below the first estimate (the matching equation is positive
+    // there), so only below can it lie beyond the bracket: where no trial moved the lower
+    // bound, or the bracket reaches the primary and its trials' sides mean nothing (the point
+    // then lies below the bracket).
+    if (m1 > 0.0 && m2 > 0.0 && sma > 0.0 && (!bracket.movedLower || upperStart >= sma)) {
+        l1 = SettleBelow(pair, l1, lowerStart, trace.passes);
     }
-    const bool oneSided = !bracket.movedLower || !bracket.movedUpper;
-    if (oneSided && m1 > 0.0 && m2 > 0.0 && sma > 0.0) {
-        SearchBeyondBracket(pair, bracket, lowerStart, upperStart, trace.passes);
-    }
-    return L1Solution{bracket.midpoint, referencePeriod};
+    return L1Solution{l1, referencePeriod};
 }
 
 L1Solution ComputeL1(double m1, double m2, double sma) {

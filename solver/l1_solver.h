@@ -21,8 +21,8 @@ struct L1Trace {
 };
 
 // The most passes any input can take. Each pass halves a bracket no wider than the double
-// range (2^1024) until it is at most 1 wide, so the starting bracket takes at most about 1025,
-// and the search past its end one trial and at most as many again.
+// range (2^1024) until it is at most 1 wide, so the starting bracket takes at most about 1025;
+// the test of the answer one trial, and the search on below it at most as many again.
 inline constexpr int kMaxPasses = 2 * 1030 + 1;
 
 // Throws ComputeFault at the first arithmetic step that fails.

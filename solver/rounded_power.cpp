@@ -135,11 +135,18 @@ DoubleDouble FastTwoSum(double a, double b) {
     return {hi, b - (hi - a)};
 }
 
+}  // namespace
+
 // The fast evaluation of x^y / 2^k for x = m * 2^(3k), m in [0.5, 4), and
 // y = 1/3 - delta, delta = 1/(3 * 2^54): the cube root c = m^(1/3) in double-double by one
 // Newton step from the C library's cbrt, times x^(-delta) = exp(-t), t = ln(x) * delta.
-// Returns false where the result cannot be proven correctly rounded.
-bool FastPowOneThird(double m, int threeK, double& out) {
+detail::OneThirdEstimate detail::EstimateOneThird(double x) {
+    int e = 0;
+    const double f = std::frexp(x, &e);  // x = f * 2^e, f in [0.5, 1)
+    const int k = e >= 0 ? e / 3 : -((-e + 2) / 3);
+    const int threeK = 3 * k;
+    const double m = std::ldexp(f, e - threeK);  // x = m * 2^(3k), m in [0.5, 4)
+
     const double c0 = std::cbrt(m);
     // The residual m - c0^3, its leading part exact by error-free products.
     const double p = c0 * c0;
@@ -151,7 +158,7 @@ bool FastPowOneThird(double m, int threeK, double& out) {
     const double residual = (((m - s) - sErr) - u) - uErr;  // m - s is exact (Sterbenz)
     const double correction = residual / (3.0 * p);
     const double step = std::fabs(correction / c0);
-    if (!(step < 0x1p-45)) return false;  // cbrt far off: no bound below is valid
+    if (!(step < 0x1p-45)) return {0.0, 0.0, 0.0, k, false};  // cbrt far off: no bound holds
     const DoubleDouble c = FastTwoSum(c0, correction);
 
     // t = ln(x) * delta with ln(x) = 3k ln 2 + ln(m) and delta = 2^-54 / 3 = dHi + dLo.
@@ -176,27 +183,26 @@ bool FastPowOneThird(double m, int threeK, double& out) {
     // Error: the Newton step leaves about step^2; the rest (residual, t, roundings of the
     // low parts) stays below 2^-98 of the result. Twice that, to be safe.
     const double bound = std::fabs(y.hi) * (0x1p-97 + 2.0 * step * step);
-    const double up = y.hi + (lo + bound);
-    const double down = y.hi + (lo - bound);
+    return {y.hi, lo, bound, k, true};
+}
+
+// Ziv's test: the ends of the error interval round to the same double.
+bool detail::RoundIfProven(double hi, double lo, double bound, double& out) {
+    const double up = hi + (lo + bound);
+    const double down = hi + (lo - bound);
     if (up != down) return false;
     out = up;
     return true;
 }
 
-}  // namespace
-
 double PowOneThird(double x) {
     if (!(x > 0.0) || !std::isfinite(x) || x == 1.0) return std::pow(x, 1.0 / 3.0);  // exact
-    int e = 0;
-    const double f = std::frexp(x, &e);  // x = f * 2^e, f in [0.5, 1)
-    int k = e >= 0 ? e / 3 : -((-e + 2) / 3);
-    const int rest = e - 3 * k;            // 0, 1 or 2
-    const double m = std::ldexp(f, rest);  // x = m * 2^(3k), m in [0.5, 4)
+    const detail::OneThirdEstimate estimate = detail::EstimateOneThird(x);
     double value = 0.0;
-    if (FastPowOneThird(m, 3 * k, value)) {
+    if (estimate.valid && detail::RoundIfProven(estimate.hi, estimate.lo, estimate.bound, value)) {
         // x^y = m^(1/3) * 2^k * x^(-delta): the fast path holds all but 2^k, and scaling by it
         // is exact, the result being normal for every positive double x.
-        return std::ldexp(value, k);
+        return std::ldexp(value, estimate.k);
     }
     slowPaths.fetch_add(1, std::memory_order_relaxed);
     return PowExact(x, 1.0 / 3.0);

@@ -20,4 +20,22 @@ double PowExact(double x, double y);
 // How many PowOneThird calls took the slow path, for tests and benchmarks.
 long SlowPathCount();
 
+// The two halves of PowOneThird's fast path, apart so that tests can hold each to its promise.
+namespace detail {
+
+// x^y / 2^k as hi + lo, within `bound` of the exact value; not valid where the C library's
+// cbrt is too far off for the bound to hold. For x > 0 finite.
+struct OneThirdEstimate {
+    double hi, lo, bound;
+    int k;
+    bool valid;
+};
+OneThirdEstimate EstimateOneThird(double x);
+
+// The double nearest hi + lo, where every value within `bound` of it rounds to that same
+// double; false where the interval reaches a rounding boundary.
+bool RoundIfProven(double hi, double lo, double bound, double& out);
+
+}  // namespace detail
+
 }  // namespace vantorel::rounded

@@ -172,6 +172,24 @@ TEST(FormatNumber, BothSeparators) {
     }
 }
 
+// At every power of ten: fixed notation from 1E-05 up to below 1E+15, elsewhere the exponent
+// with at least two digits (E-09, not E-9) and a leading zero only below ten.
+TEST(FormatNumber, ExponentDigitsAtEveryMagnitude) {
+    const std::regex exponentForm(R"(^-?[1-9](\.[0-9]+)?E([+-])(0[1-9]|[1-9][0-9]{1,2})$)");
+    for (int e = -320; e <= 308; ++e) {
+        const std::string text = FormatNumber(-Literal("1.5e" + std::to_string(e)), ".");
+        std::smatch m;
+        if (e >= -5 && e < 15) {
+            EXPECT_EQ(text.find('E'), std::string::npos) << text;
+        } else {
+            ASSERT_TRUE(std::regex_match(text, m, exponentForm)) << text;
+            EXPECT_EQ((m[2] == "-" ? -1 : 1) * std::stoi(m[3]), e) << text;
+        }
+    }
+    EXPECT_EQ(FormatNumber(1.5e-9, "."), "1.5E-09");
+    EXPECT_EQ(FormatNumber(2.5e20, ","), "2,5E+20");
+}
+
 // The largest doubles show a text beyond the double range: reading it back is an overflow,
 // as for any such text (found by fuzzing).
 TEST(FormatNumber, LargestDoublesReadBackAsOverflow) {

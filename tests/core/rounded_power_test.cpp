@@ -1,11 +1,14 @@
 #include "solver/rounded_power.h"
 
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,10 +65,83 @@ TEST(RoundedPower, MillionCubesMatchTheReference) {
                           [&](double x) { return reference.Pow(x, 3.0); });
 }
 
+// Right, and fast: the exact slow path is for the rare value the bound cannot settle (none
+// in this sample), not a way round the fast path.
 TEST(RoundedPower, MillionOneThirdPowersMatchTheReference) {
     MpfrDouble reference;
+    const long slowBefore = rounded::SlowPathCount();
     ExpectMatchesOnSample(1'000'000, 4, AnyPositive, rounded::PowOneThird,
                           [&](double x) { return reference.Pow(x, kOneThird); });
+    const long slow = rounded::SlowPathCount() - slowBefore;
+    RecordProperty("slow_paths", static_cast<int>(slow));
+    EXPECT_LE(slow, 10);
+}
+
+// The fast path's error bound against its true error, |x^y / 2^k - (hi + lo)| from MPFR at
+// 300 bits: it must hold everywhere (else a result it calls proven may be wrong) and stay
+// tight (else the slow path is taken needlessly).
+TEST(RoundedPower, FastPathBoundCoversTheTrueError) {
+    const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
+    mpfr_set_emin(mpfr_get_emin_min());
+    mpfr_set_emax(mpfr_get_emax_max());
+    mpfr_t exact, exponent, part;
+    mpfr_inits2(300, exact, exponent, part, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_d(exponent, kOneThird, MPFR_RNDN);
+    double worst = 0.0;  // the largest error as a fraction of its bound
+    auto check = [&](double x) {
+        const rounded::detail::OneThirdEstimate e = rounded::detail::EstimateOneThird(x);
+        ASSERT_TRUE(e.valid) << std::hexfloat << x;
+        mpfr_set_d(part, x, MPFR_RNDN);
+        mpfr_pow(exact, part, exponent, MPFR_RNDN);
+        mpfr_mul_2si(exact, exact, -e.k, MPFR_RNDN);
+        mpfr_sub_d(exact, exact, e.hi, MPFR_RNDN);
+        mpfr_sub_d(exact, exact, e.lo, MPFR_RNDN);
+        const double error = std::fabs(mpfr_get_d(exact, MPFR_RNDU));
+        ASSERT_LE(error, e.bound) << std::hexfloat << x << ": hi " << e.hi << " lo " << e.lo;
+        EXPECT_LE(e.bound, 0x1p-95 * std::fabs(e.hi)) << std::hexfloat << x;
+        worst = std::max(worst, error / e.bound);
+    };
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200'000; ++i) check(AnyPositive(random));
+    for (double x : {0x1p-1074, 0x1p-1022, kMax, 27.0, 0x1.fffffffffffffp-1, 0x1.0000000000001p0,
+                     0x1.887a731c95ce2p+134, 0x1.f147f9b32fdbfp-746}) {
+        check(x);
+    }
+    RecordProperty("worst_error_of_bound_permille", static_cast<int>(1000 * worst));
+    EXPECT_GT(worst, 0.0);
+    mpfr_clears(exact, exponent, part, static_cast<mpfr_ptr>(nullptr));
+    mpfr_set_emin(emin);
+    mpfr_set_emax(emax);
+}
+
+// Values constructed to lie near a rounding boundary: where the error interval reaches the
+// midpoint between two doubles, the true value may round either way, so the fast path must
+// give up; clear of it, it rounds hi + lo.
+TEST(RoundedPower, FastPathGivesUpAtRoundingBoundaries) {
+    struct Case {
+        double hi, lo, bound;
+        std::optional<double> result;  // empty: must not claim a rounding
+    };
+    const double kHalfUp = 0x1p-53, kHalfDown = -0x1p-54;  // midpoints above and below 1
+    const Case cases[] = {
+        {1.0, kHalfUp - 0x1p-99, 0x1p-97, std::nullopt},  // just below the midpoint
+        {1.0, kHalfUp + 0x1p-99, 0x1p-97, std::nullopt},  // just above it
+        {1.0, kHalfUp, 0x1p-97, std::nullopt},            // on it
+        {1.0, kHalfDown + 0x1p-100, 0x1p-97, std::nullopt},
+        {0x1.8p-300, 0x1p-353 - 0x1p-398, 0x1p-396, std::nullopt},  // scaled, hi's ulp 2^-352
+        {1.0, kHalfUp - 0x1p-95, 0x1p-97, 1.0},
+        {1.0, kHalfUp + 0x1p-95, 0x1p-97, 0x1.0000000000001p0},
+        {1.0, kHalfDown + 0x1p-95, 0x1p-97, 1.0},
+        {1.5, 0x1p-60, 0x1p-97, 1.5},
+    };
+    for (const Case& c : cases) {
+        double out = 0.0;
+        const bool proven = rounded::detail::RoundIfProven(c.hi, c.lo, c.bound, out);
+        EXPECT_EQ(proven, c.result.has_value()) << std::hexfloat << c.hi << " + " << c.lo;
+        if (proven && c.result) {
+            EXPECT_EQ(out, *c.result) << std::hexfloat << c.hi << " + " << c.lo;
+        }
+    }
 }
 
 struct HardCase {

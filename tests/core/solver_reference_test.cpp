@@ -1,5 +1,4 @@
-// The solver against a reference that shares none of its code: the same steps, each in MPFR
-// rounded to double, with the fault rules applied to the reference's own results.
+// The solver against its restatement in MPFR, bit for bit, faults included.
 
 #include <gtest/gtest.h>
 
@@ -9,120 +8,16 @@
 #include <optional>
 #include <random>
 
-#include "mpfr_double.h"
+#include "reference_solver.h"
 #include "solver/l1_solver.h"
 
 namespace vantorel {
 namespace {
 
 using Kind = ComputeFault::Kind;
-
-struct ReferenceFault {
-    Kind kind;
-};
-
-struct ReferenceResult {
-    double referencePeriod, hillRadius, l1Distance;
-    int passes;
-};
-
-class ReferenceSolver {
-  public:
-    ReferenceResult ComputeL1(double m1, double m2, double sma) {
-        const double twoPi = Mul(2.0, m_.Pi());
-        const double period = Mul(twoPi, Sqrt(Div(Pow(sma, 3.0), Mul(Add(m2, m1), kG))));
-        const double hill = Mul(Pow(Div(m2, Mul(m1, 3.0)), 1.0 / 3.0), sma);
-        const double lowStart = Mul(hill, 0.98), highStart = Mul(hill, 1.02);
-
-        // true: the trial point is too close to the secondary.
-        auto tooClose = [&](double d) {
-            const double pullRatio = PullRatio(m1, m2, sma, d);
-            return period < TrialPeriod(twoPi, m1, sma, d, pullRatio);
-        };
-        double low = lowStart, high = highStart, midpoint = 0.0;
-        int passes = 0;
-        bool movedLow = false, movedHigh = false;
-        while (std::fabs(Sub(high, low)) > 1.0) {
-            midpoint = Div(Add(high, low), 2.0);
-            if (midpoint == low || midpoint == high) break;
-            ++passes;
-            if (tooClose(midpoint)) {
-                low = midpoint;
-                movedLow = true;
-            } else {
-                high = midpoint;
-                movedHigh = true;
-            }
-        }
-        if (passes == 0) return {period, hill, hill, 0};
-
-        if ((!movedLow || !movedHigh) && m1 > 0 && m2 > 0 && sma > 0) {
-            const bool below = !movedLow;
-            auto tooCloseOutside = [&](double d) {
-                if (d >= sma) return false;
-                try {
-                    const double pullRatio = PullRatio(m1, m2, sma, d);
-                    if (!(pullRatio > 0)) return true;
-                    return period < TrialPeriod(twoPi, m1, sma, d, pullRatio);
-                } catch (const ReferenceFault&) {
-                    return below;  // deep toward the body searched for
-                }
-            };
-            const double end = below ? lowStart : highStart;
-            ++passes;
-            if (tooCloseOutside(end) != below) {
-                double a = below ? 0.0 : end, b = below ? end : sma, m = end;
-                while (std::fabs(Sub(b, a)) > 1.0) {
-                    m = Div(Add(b, a), 2.0);
-                    if (m == a || m == b) break;
-                    ++passes;
-                    (tooCloseOutside(m) ? a : b) = m;
-                }
-                midpoint = m >= sma ? a : m;
-            }
-        }
-        return {period, hill, midpoint, passes};
-    }
-
-    double OrbitalVelocity(double sma, double l1, double period) {
-        return Div(Mul(Sub(sma, l1), Mul(2.0, m_.Pi())), period);
-    }
-
-  private:
-    static constexpr double kG = 6.6727004301751e-11;
-
-    double PullRatio(double m1, double m2, double sma, double d) {
-        const double primary = Div(Mul(kG, m1), Pow(Sub(sma, d), 2.0));
-        const double secondary = Div(Mul(kG, m2), Pow(d, 2.0));
-        return Div(Sub(primary, secondary), primary);
-    }
-    double TrialPeriod(double twoPi, double m1, double sma, double d, double pullRatio) {
-        return Mul(twoPi, Sqrt(Div(Pow(Sub(sma, d), 3.0), Mul(Mul(kG, m1), pullRatio))));
-    }
-
-    static double Finite(double r) {
-        if (!std::isfinite(r)) throw ReferenceFault{Kind::Overflow};
-        return r;
-    }
-    double Add(double a, double b) { return Finite(m_.Add(a, b)); }
-    double Sub(double a, double b) { return Finite(m_.Sub(a, b)); }
-    double Mul(double a, double b) { return Finite(m_.Mul(a, b)); }
-    double Div(double a, double b) {
-        if (b == 0) throw ReferenceFault{a == 0 ? Kind::Overflow : Kind::DivisionByZero};
-        return Finite(m_.Div(a, b));
-    }
-    double Sqrt(double x) {
-        if (x < 0) throw ReferenceFault{Kind::InvalidArgument};
-        return Finite(m_.Sqrt(x));
-    }
-    double Pow(double x, double y) {
-        if (x < 0 && std::trunc(y) != y) throw ReferenceFault{Kind::InvalidArgument};
-        if (x == 0 && y < 0) throw ReferenceFault{Kind::DivisionByZero};
-        return Finite(m_.Pow(x, y));
-    }
-
-    testing_reference::MpfrDouble m_;
-};
+using testing_reference::ReferenceFault;
+using testing_reference::ReferenceResult;
+using testing_reference::ReferenceSolver;
 
 // Either a fault of a kind, or results bit for bit.
 struct Outcome {
@@ -137,7 +32,7 @@ Outcome RunSolver(double m1, double m2, double sma) {
     try {
         L1Trace trace;
         const L1Solution s = ComputeL1(m1, m2, sma, trace);
-        o.result = {s.referencePeriod, trace.hillRadius, s.l1Distance, trace.passes};
+        o.result = {s.referencePeriod, trace.hillRadius, s.l1Distance, trace.passes, 0.0};
     } catch (const ComputeFault& f) {
         o.fault = f.kind();
         return o;

@@ -1,0 +1,107 @@
+// The README's table of how far period matching lies from the exact collinear L1 of the
+// circular restricted three-body problem: computed here, and compared with the README row by
+// row, so the table cannot drift from what the calculator shows.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver/l1_solver.h"
+#include "window/number_text.h"
+
+namespace vantorel {
+namespace {
+
+// The distance of L1 from the secondary, as a fraction g of the separation, from the quintic
+// of the restricted problem with mu = m2 / (m1 + m2):
+//   g^5 - (3 - mu) g^4 + (3 - 2 mu) g^3 - mu g^2 + 2 mu g - mu = 0,
+// written as g^3 (3 - 3g + g^2 - 2mu + mu g) - mu (1 - g)^2, which rises from -mu at 0 to
+// 1 - mu at 1. Halved in long double until the midpoint no longer moves.
+long double CollinearL1Fraction(double m1, double m2) {
+    const long double mu = m2 / (static_cast<long double>(m1) + m2);
+    auto quintic = [mu](long double g) {
+        return g * g * g * (3.0L - 3.0L * g + g * g - 2.0L * mu + mu * g) -
+               mu * (1.0L - g) * (1.0L - g);
+    };
+    long double low = 0.0L, high = 1.0L;
+    for (;;) {
+        const long double mid = low + (high - low) / 2.0L;
+        if (mid == low || mid == high) return mid;
+        (quintic(mid) < 0.0L ? low : high) = mid;
+    }
+}
+
+TEST(CollinearL1, KnownRootsOfTheQuintic) {
+    // Equal masses: L1 at the barycentre, halfway.
+    EXPECT_NEAR(static_cast<double>(CollinearL1Fraction(1.0, 1.0)), 0.5, 1e-18);
+    // A tiny secondary: the Hill radius (mu / 3)^(1/3), less a third of its square.
+    const double mu = 1e-12, hill = std::cbrt(mu / 3);
+    EXPECT_NEAR(static_cast<double>(CollinearL1Fraction(1.0, mu)), hill - hill * hill / 3,
+                1e-3 * hill * hill);
+}
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals)
+            .ptr;
+    return std::string(buffer, end);
+}
+
+std::string Signed(const std::string& text) { return text[0] == '-' ? text : "+" + text; }
+
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::stringstream in(row.substr(1));
+    for (std::string cell; std::getline(in, cell, '|');) {
+        const auto first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    return cells;
+}
+
+// The row the README must show for a pair: its inputs as written there, the calculator's
+// text, the exact point, and the differences in metres and per cent (two digits).
+std::string ExpectedRow(const std::string& name, const std::string& m1Text,
+                        const std::string& m2Text, const std::string& smaText) {
+    const double m1 = ParseNumber(m1Text), m2 = ParseNumber(m2Text), sma = ParseNumber(smaText);
+    const double shown = ComputeL1(m1, m2, sma).l1Distance;
+    const double exact = static_cast<double>(CollinearL1Fraction(m1, m2) * sma);
+    const double percent = 100.0 * (shown / exact - 1.0);
+    char buffer[32];
+    const auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::general, 2).ptr;
+    return "| " + name + " | " + m1Text + " | " + m2Text + " | " + smaText + " | " +
+           FormatNumber(shown, ".") + " | " + Fixed(exact, 0) + " | " +
+           Signed(Fixed(shown - exact, 0)) + " | " + Signed(std::string(buffer, end)) + " % |";
+}
+
+TEST(ModelAccuracy, ReadmeTableIsWhatTheCalculatorShows) {
+    std::ifstream readme(VANTOREL_README);
+    ASSERT_TRUE(readme.good()) << VANTOREL_README;
+    bool inSection = false;
+    int rows = 0;
+    std::string fix;  // the rows as they should read, on a mismatch
+    for (std::string line; std::getline(readme, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## How close the model comes";
+        if (!inSection || line.rfind("| ", 0) != 0) continue;
+        const std::vector<std::string> cells = Cells(line);
+        ASSERT_EQ(cells.size(), 8u) << line;
+        if (cells[0] == "pair" || cells[0].rfind("---", 0) == 0) continue;
+        const std::string expected = ExpectedRow(cells[0], cells[1], cells[2], cells[3]);
+        EXPECT_EQ(line, expected);
+        fix += expected + "\n";
+        ++rows;
+    }
+    EXPECT_GE(rows, 5) << "no table in the README's section";
+    if (HasFailure()) std::cout << "The rows as computed:\n" << fix;
+}
+
+}  // namespace
+}  // namespace vantorel
