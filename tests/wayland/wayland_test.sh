@@ -131,9 +131,9 @@ def walk(node, floating):
         walk(child, True)
 walk(json.load(sys.stdin), False)' "$program_pid" || true
 }
-# Weston's: the toplevels on its output in its protocol log, with the least and greatest size
-# the program asks for. The program is weston's only client with a toplevel (its shell and
-# keyboard have none).
+# Weston's: the toplevels on its output in its protocol log, and whether the program asks for
+# one fixed size and what client area that holds. The program is weston's only client with a
+# toplevel (its shell and keyboard have none).
 weston_view() { /usr/bin/python3 "$here/weston_toplevel.py" "$weston_log" || true; }
 
 # Waits up to 30 s for the window, while the program runs, and checks it.
@@ -159,7 +159,9 @@ check_window() {
 }
 case "$compositor" in
 sway) check_window sway_view floating:290x396 "the tiling compositor floats it at 290x396" ;;
-weston) check_window weston_view 290x396..290x396 "it asks for 290x396 at least and at most" ;;
+weston)
+    check_window weston_view fixed:290x396 "it asks weston for a fixed size: a 290x396 client area"
+    ;;
 esac
 
 results=$(/usr/bin/python3 "$here/press_compute.py" Vantorel 2>&1) ||
