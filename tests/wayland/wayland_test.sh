@@ -187,11 +187,12 @@ end_sway() {
 }
 
 # The desktop session ends under the program: it ends by itself, by its own exit rather
-# than a signal (the toolkit reports the lost connection and exits).
+# than a signal such as an abort or a crash (the toolkit reports the lost connection and
+# exits, with 1 in Qt 6.4 and 255 in Qt 6.8; signals give 129 to 192).
 end_weston() {
     kill "$weston_pid"
     wait_for_program_end "ending weston"
-    [ "$status" -lt 128 ] ||
+    [ "$status" -le 128 ] || [ "$status" -gt 192 ] ||
         fail "with weston gone the program died of signal $((status - 128)):" \
             "$(cat "$work/program.log")"
     pass "with weston ended the program ends by itself, with status $status"
