@@ -87,7 +87,7 @@ start_weston() {
         sleep 0.1
     done
     [ -S "$socket" ] || fail "weston did not start: $(cat "$work/weston.log" "$weston_log" 2>&1)"
-    grep -q "Loading module.*xwayland" "$weston_log" && fail "weston loaded XWayland"
+    ! grep -q "Loading module.*xwayland" "$weston_log" || fail "weston loaded XWayland"
     export WAYLAND_DISPLAY=$socket
     pass "$(weston --version) runs headless without XWayland on $(basename "$socket")"
 }
