@@ -9,13 +9,13 @@ VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-wayland
 # the real program, the locale data for the German-locale test, the validators of the
 # desktop entry and metainfo, the Debian packaging tools (CPack's shlibdeps needs `file`)
 # and lintian, Xlib for the start-up benchmark, Debian's default clang with libFuzzer for
-# the fuzz targets, clang-format for the style check; for the Wayland test a headless
-# compositor; for it and the accessibility test a D-Bus daemon, the AT-SPI bus and registry
-# and pyatspi; and the Orca screen reader.
+# the fuzz targets, clang-format for the style check; for the Wayland test two headless
+# compositors (sway, weston); for it and the accessibility test a D-Bus daemon, the AT-SPI
+# bus and registry and pyatspi; and the Orca screen reader.
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
     clang libclang-rt-dev llvm clang-format
-    sway dbus at-spi2-core python3-pyatspi orca)
+    sway weston dbus at-spi2-core python3-pyatspi orca)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()

@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
 # Runs the built program on Wayland alone, as on a desktop with no X server: a headless
-# tiling compositor (sway, XWayland off) with its own runtime folder, no DISPLAY, and the
-# toolkit left to pick its platform itself. Checks the app id and title the compositor
-# sees, that it floats the window at its own size, presses Compute and reads both results
-# through the accessibility bus, and closes the window the way the compositor's user does.
-# As root, the compositor runs as nobody (wlroots compositors are not meant to run as root).
-# Usage: wayland_test.sh PROGRAM
+# compositor with its own runtime folder and socket, no XWayland, no DISPLAY, and the toolkit
+# left to pick its platform itself. Checks the app id and title the compositor sees and the
+# window's fixed size, presses Compute and reads both results through the accessibility bus,
+# and ends the session.
+#   sway: a tiling compositor, which must float the window at its own size; it closes the
+#     window as it does for its user. As root, sway runs as nobody (wlroots compositors are
+#     not meant to run as root).
+#   weston: what the program asks for is read from weston's protocol log. Without input
+#     devices nothing can close a window in weston from outside, so weston is ended and the
+#     program must then end by itself.
+# Usage: wayland_test.sh PROGRAM [sway|weston]
 set -euo pipefail
 
 program=$1
+compositor=${2:-sway}
 app_id=org.vantorel.Vantorel
-HARNESS_NAME=wayland
+case "$compositor" in
+sway) HARNESS_NAME=wayland ;;
+weston) HARNESS_NAME=wayland_weston ;;
+*) echo "wayland_test.sh: no compositor named $compositor" >&2 && exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../harness.sh"
-require_tools sway swaymsg dbus-daemon dbus-send setpriv
+case "$compositor" in
+sway) require_tools sway swaymsg dbus-daemon dbus-send setpriv ;;
+weston) require_tools weston dbus-daemon dbus-send ;;
+esac
 launcher=
 for candidate in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher; do
     [ -x "$candidate" ] && launcher=$candidate && break
@@ -31,29 +44,55 @@ chmod 700 "$work"
 compositor_dir=$(mktemp -d)
 chmod 700 "$compositor_dir"
 trap 'harness_cleanup; rm -rf "$compositor_dir"' EXIT
-as_compositor=()
-if [ "$(id -u)" -eq 0 ]; then
-    chown nobody "$compositor_dir"
-    as_compositor=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
-fi
-printf 'xwayland disable\n' >"$compositor_dir/config"
-chmod 644 "$compositor_dir/config"
-export SWAYSOCK=$compositor_dir/ipc.sock
-env -i PATH="$PATH" HOME="$compositor_dir" XDG_RUNTIME_DIR="$compositor_dir" SWAYSOCK="$SWAYSOCK" \
-    WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
-    "${as_compositor[@]}" sway -c "$compositor_dir/config" >"$work/sway.log" 2>&1 &
-harness_pids+=($!)
-socket=
-for _ in $(seq 100); do
-    socket=$(find "$compositor_dir" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
-    [ -n "$socket" ] && swaymsg -t get_version >/dev/null 2>&1 && break
-    socket=
-    sleep 0.1
-done
-[ -n "$socket" ] || fail "sway did not start: $(cat "$work/sway.log")"
-# An absolute socket path: the program keeps a runtime folder of its own.
-export WAYLAND_DISPLAY=$socket
-pass "sway runs headless without XWayland on $(basename "$socket")"
+
+start_sway() {
+    local as_compositor=() socket=
+    if [ "$(id -u)" -eq 0 ]; then
+        chown nobody "$compositor_dir"
+        as_compositor=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+    fi
+    printf 'xwayland disable\n' >"$compositor_dir/config"
+    chmod 644 "$compositor_dir/config"
+    export SWAYSOCK=$compositor_dir/ipc.sock
+    env -i PATH="$PATH" HOME="$compositor_dir" XDG_RUNTIME_DIR="$compositor_dir" \
+        SWAYSOCK="$SWAYSOCK" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
+        "${as_compositor[@]}" sway -c "$compositor_dir/config" >"$work/sway.log" 2>&1 &
+    harness_pids+=($!)
+    for _ in $(seq 100); do
+        socket=$(find "$compositor_dir" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
+        [ -n "$socket" ] && swaymsg -t get_version >/dev/null 2>&1 && break
+        socket=
+        sleep 0.1
+    done
+    [ -n "$socket" ] || fail "sway did not start: $(cat "$work/sway.log")"
+    # An absolute socket path: the program keeps a runtime folder of its own.
+    export WAYLAND_DISPLAY=$socket
+    pass "sway runs headless without XWayland on $(basename "$socket")"
+}
+
+# Weston runs as root too, so it runs as whoever runs the test. No weston.ini is read, which
+# could load XWayland; the protocol log ("proto") is what weston 10 and 14 both offer under
+# these option names.
+weston_log=$compositor_dir/weston.log
+start_weston() {
+    local socket=$compositor_dir/vantorel-weston
+    env -i PATH="$PATH" HOME="$compositor_dir" XDG_RUNTIME_DIR="$compositor_dir" \
+        weston --backend=headless-backend.so --use-pixman --socket="$(basename "$socket")" \
+        --no-config --logger-scopes=log,proto --log="$weston_log" >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    harness_pids+=("$weston_pid")
+    for _ in $(seq 100); do
+        [ -S "$socket" ] && break
+        kill -0 "$weston_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -S "$socket" ] || fail "weston did not start: $(cat "$work/weston.log" "$weston_log" 2>&1)"
+    ! grep -q "Loading module.*xwayland" "$weston_log" || fail "weston loaded XWayland"
+    export WAYLAND_DISPLAY=$socket
+    pass "$(weston --version) runs headless without XWayland on $(basename "$socket")"
+}
+
+"start_$compositor"
 
 # A session bus and the accessibility bus, as a desktop session starts them.
 dbus-daemon --session --nofork --address="unix:path=$work/session-bus" >"$work/dbus.log" 2>&1 &
@@ -73,16 +112,18 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 program_pid=$!
 harness_pids+=("$program_pid")
 
-# The compositor's view of the program's window: shell, app id, title, whether it floats,
-# and the size it gives it.
-view() {
+# The compositor's view of the program's window, one line from a function for each:
+# "SHELL APP_ID SIZE 'TITLE'", where SIZE is what sets the window's size there.
+# Sway's: where and how large it puts the window.
+sway_view() {
     swaymsg -t get_tree 2>/dev/null | /usr/bin/python3 -c '
 import json, sys
 def walk(node, floating):
     if node.get("pid") == int(sys.argv[1]):
         rect = node["window_rect"]
-        print(node.get("shell"), node.get("app_id"), repr(node.get("name")),
-              "floating" if floating else "tiled", "%dx%d" % (rect["width"], rect["height"]))
+        print(node.get("shell"), node.get("app_id"),
+              "%s:%dx%d" % ("floating" if floating else "tiled", rect["width"], rect["height"]),
+              repr(node.get("name")))
         sys.exit(0)
     for child in node.get("nodes", []):
         walk(child, False)
@@ -90,23 +131,38 @@ def walk(node, floating):
         walk(child, True)
 walk(json.load(sys.stdin), False)' "$program_pid" || true
 }
-seen=
-for _ in $(seq 300); do
-    seen=$(view)
-    [ -n "$seen" ] && break
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
-    sleep 0.1
-done
-[ -n "$seen" ] || fail "no window in 30 s: $(cat "$work/program.log")"
-read -r shell seen_app_id title placement size <<<"$seen"
-[ "$shell" = xdg_shell ] || fail "the window came through $shell, not Wayland's xdg_shell"
-pass "the window opens on Wayland"
-[ "$seen_app_id" = "$app_id" ] || fail "the compositor sees app id '$seen_app_id', not $app_id"
-[ "$title" = "'Vantorel'" ] || fail "the compositor sees the title $title"
-pass "the compositor sees app id $seen_app_id and title $title"
-[ "$placement $size" = "floating 290x396" ] ||
-    fail "the window is $placement at $size, not floating at 290x396"
-pass "the tiling compositor floats it at 290x396"
+# Weston's: the toplevels on its output in its protocol log, and whether the program asks for
+# one fixed size and what client area that holds. The program is weston's only client with a
+# toplevel (its shell and keyboard have none).
+weston_view() { /usr/bin/python3 "$here/weston_toplevel.py" "$weston_log" || true; }
+
+# Waits up to 30 s for the window, while the program runs, and checks it.
+#   check_window VIEW_FUNCTION EXPECTED_SIZE WHAT_THAT_SIZE_MEANS
+check_window() {
+    local seen= shell seen_app_id size title
+    for _ in $(seq 300); do
+        seen=$("$1")
+        [ -n "$seen" ] && break
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
+        sleep 0.1
+    done
+    [ -n "$seen" ] || fail "no window in 30 s: $(cat "$work/program.log")"
+    [ "$(wc -l <<<"$seen")" -eq 1 ] || fail "the compositor shows more than one window: $seen"
+    read -r shell seen_app_id size title <<<"$seen"
+    [ "$shell" = xdg_shell ] || fail "the window came through $shell, not Wayland's xdg_shell"
+    pass "the window opens on Wayland"
+    [ "$seen_app_id" = "$app_id" ] || fail "the compositor sees app id '$seen_app_id', not $app_id"
+    [ "$title" = "'Vantorel'" ] || fail "the compositor sees the title $title"
+    pass "the compositor sees app id $seen_app_id and title $title"
+    [ "$size" = "$2" ] || fail "the window's size is $size, not $2"
+    pass "$3"
+}
+case "$compositor" in
+sway) check_window sway_view floating:290x396 "the tiling compositor floats it at 290x396" ;;
+weston)
+    check_window weston_view fixed:290x396 "it asks weston for a fixed size: a 290x396 client area"
+    ;;
+esac
 
 results=$(/usr/bin/python3 "$here/press_compute.py" Vantorel 2>&1) ||
     fail "through the accessibility bus: $results"
@@ -114,12 +170,33 @@ results=$(/usr/bin/python3 "$here/press_compute.py" Vantorel 2>&1) ||
     fail "after Compute the accessibility bus reads: $results"
 pass "Compute pressed through the accessibility bus gives 1491544586.75608 and 29489.4285880961"
 
+# Waits up to ten seconds for the program to end, and sets status to its exit status.
+wait_for_program_end() {
+    for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$program_pid" 2>/dev/null && fail "$1 did not end the program"
+    status=0
+    wait "$program_pid" || status=$?
+}
+
 # Closed as the compositor closes a window for its user; the program ends by itself.
-swaymsg "[app_id=\"$app_id\"] kill" >/dev/null || fail "sway could not close the window"
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "closing the window did not end the program"
-status=0
-wait "$program_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
-pass "closing the window ends the program with status 0"
+end_sway() {
+    swaymsg "[app_id=\"$app_id\"] kill" >/dev/null || fail "sway could not close the window"
+    wait_for_program_end "closing the window"
+    [ "$status" -eq 0 ] || fail "the program ended with status $status: $(cat "$work/program.log")"
+    pass "closing the window ends the program with status 0"
+}
+
+# The desktop session ends under the program: it ends by itself, by its own exit rather
+# than a signal such as an abort or a crash (the toolkit reports the lost connection and
+# exits, with 1 in Qt 6.4 and 255 in Qt 6.8; signals give 129 to 192).
+end_weston() {
+    kill "$weston_pid"
+    wait_for_program_end "ending weston"
+    [ "$status" -le 128 ] || [ "$status" -gt 192 ] ||
+        fail "with weston gone the program died of signal $((status - 128)):" \
+            "$(cat "$work/program.log")"
+    pass "with weston ended the program ends by itself, with status $status"
+}
+
+"end_$compositor"
 finish
