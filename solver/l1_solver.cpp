@@ -43,7 +43,7 @@ Side SideOf(const Pair& p, double trialPeriod) {
 struct Bracket {
     double lower, upper;
     double midpoint = 0.0;
-    bool movedLower = false, movedUpper = false;
+    bool movedLower = false;
 };
 
 // Halves the bracket until it is no wider than the convergence width, or until halving no
@@ -60,7 +60,6 @@ void Halve(Bracket& b, int& passes, SideAt sideAt) {
             b.movedLower = true;
         } else {
             b.upper = midpoint;
-            b.movedUpper = true;
         }
     }
 }

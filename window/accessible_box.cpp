@@ -45,7 +45,7 @@ class AccessibleBox : public QAccessibleWidget,
 
     QAccessible::State state() const override {
         QAccessible::State state = QAccessibleWidget::state();
-        state.editable = true;
+        state.editable = !box()->isReadOnly();
         state.readOnly = box()->isReadOnly();
         state.selectableText = true;
         return state;

@@ -28,7 +28,8 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     switch (entry.kind) {
         case ControlKind::Button: {
             auto* button = new QPushButton(text, parent);
-            // Neither default nor auto-default: Enter in a box must not press Compute.
+            // Neither default nor auto-default: the window has no default button, and none is
+            // pressed by Enter in a box.
             button->setAutoDefault(false);
             button->setDefault(false);
             control = button;
@@ -69,8 +70,8 @@ class Readings {
             const double value = ParseNumber(box->text().toStdString());
             read_.append({CaptionOf(box), value});
             return value;
-        } catch (const ComputeFault&) {
-            tooLarge_ = CaptionOf(box);
+        } catch (const ComputeFault& fault) {
+            if (fault.kind() == ComputeFault::Kind::Overflow) tooLarge_ = CaptionOf(box);
             throw;
         }
     }
@@ -124,8 +125,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     focusable.front().second->setFocus(Qt::OtherFocusReason);
     for (const BoxDescription& entry : kBoxDescriptions) {
         auto* box = findChild<QLineEdit*>(QString::fromUtf8(entry.box));
-        box->setToolTip(tr(entry.text));
-        box->setAccessibleDescription(tr(entry.text));
+        const QString text = tr(entry.text);
+        box->setToolTip(text);
+        box->setAccessibleDescription(text);
     }
 
     btnComputeL1_ = findChild<QPushButton*>(QStringLiteral("btnComputeL1"));
@@ -135,8 +137,9 @@ Form1::Form1(QWidget* parent) : QWidget(parent) {
     txtL1_ = findChild<QLineEdit*>(QStringLiteral("txtL1"));
     txtVelocity_ = findChild<QLineEdit*>(QStringLiteral("txtVelocity"));
     connect(btnComputeL1_, &QPushButton::clicked, this, &Form1::btnComputeL1_Click);
-    // Enter presses the focused button, as on every desktop; the button stays neither default
-    // nor auto-default, so Enter in a box still does nothing.
+    // Enter presses the focused button, as on every desktop. Auto-default would do that too,
+    // but a focused auto-default button becomes the default one, drawn and reported so, and
+    // the window has none.
     btnComputeL1_->installEventFilter(this);
     // The platform's Quit sequence; where it has none (Windows), Ctrl+Q as on the others.
     const QKeySequence quitKeys = QKeySequence(QKeySequence::Quit).isEmpty()

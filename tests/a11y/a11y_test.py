@@ -338,6 +338,9 @@ def main():
     except (Failure, RuntimeError) as failure:  # the session or the program did not start
         counts[1] += 1
         print("%s: FAIL: %s" % (NAME, failure))
+    except Exception as error:  # a tool missing or hanging while the session starts
+        counts[1] += 1
+        print("%s: FAIL: %s: %s" % (NAME, type(error).__name__, error))
     finally:
         session.close()
     print("%s: %d passed, %d failed" % (NAME, counts[0], counts[1]))

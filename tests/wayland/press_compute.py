@@ -48,7 +48,10 @@ if any(text_of(box) for box in boxes.values()):
     sys.exit("press_compute: the result boxes are filled before Compute")
 
 action = button.queryAction()
-press = next((i for i in range(action.nActions) if action.getName(i) in ("press", "click")), 0)
+names = [action.getName(i) for i in range(action.nActions)]
+press = next((i for i, name in enumerate(names) if name.lower() == "press"), None)
+if press is None:
+    sys.exit(f"press_compute: the button has no Press action, only {names}")
 action.doAction(press)
 wait_for("results", lambda: all(text_of(box) for box in boxes.values()) or None, seconds=10)
 for key, box in boxes.items():

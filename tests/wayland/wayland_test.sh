@@ -99,13 +99,16 @@ dbus-daemon --session --nofork --address="unix:path=$work/session-bus" >"$work/d
 harness_pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
 for _ in $(seq 100); do [ -S "$work/session-bus" ] && break; sleep 0.1; done
+[ -S "$work/session-bus" ] || fail "the session bus did not start: $(cat "$work/dbus.log")"
 "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
 harness_pids+=($!)
+atspi_up=
 for _ in $(seq 100); do
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && break
+        >/dev/null 2>&1 && atspi_up=1 && break
     sleep 0.1
 done
+[ -n "$atspi_up" ] || fail "the accessibility bus did not start: $(cat "$work/at-spi.log")"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 "$program" >"$work/program.log" 2>&1 &
