@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <optional>
@@ -219,7 +219,8 @@ TEST(FormatNumber, ReadsBackAsFifteenDigits) {
 }
 
 // A pasted text as long as a box holds is read in one pass: ten times the text takes about
-// ten times as long, whatever its shape.
+// ten times as long, whatever its shape. Timed in processor time: on a loaded machine wall
+// time stretches a long reading more than a short one that fits in one time slice.
 TEST(ParseNumber, TimeIsLinearInTheLength) {
     const auto repeat = [](const std::string& unit, std::size_t length) {
         std::string s;
@@ -230,14 +231,12 @@ TEST(ParseNumber, TimeIsLinearInTheLength) {
     const auto seconds = [](const std::string& text) {
         double best = 1e9;
         for (int run = 0; run < 5; ++run) {
-            const auto start = std::chrono::steady_clock::now();
+            const std::clock_t start = std::clock();
             try {
                 ParseNumber(text);
             } catch (const ComputeFault&) {
             }
-            best = std::min(
-                best,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
         }
         return best;
     };
