@@ -12,6 +12,7 @@
 #include <string>
 
 #include "period_point.h"
+#include "random_doubles.h"
 #include "reference_solver.h"
 #include "solver/l1_solver.h"
 
@@ -19,6 +20,7 @@ namespace vantorel {
 namespace {
 
 using testing_reference::FindPeriodPoint;
+using testing_reference::LogUniform;
 using testing_reference::NearThePoint;
 using testing_reference::PeriodPoint;
 using testing_reference::ReferenceSolver;
@@ -66,11 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                   0x1.27733c4e5029dp+310, 5.71195e92, std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
-double LogUniform(std::mt19937_64& random, double lowExponent, double highExponent) {
-    return std::pow(10.0,
-                    std::uniform_real_distribution<double>(lowExponent, highExponent)(random));
-}
-
 // Judges one input: the answer near the point, and, where the halving of the starting bracket
 // (or, where that bracket is no wider than 1, its centre) already lies within 1 of the point,
 // that answer bit for bit. Returns whether the answer was judged (the input computes).
@@ -87,9 +84,7 @@ class Judge {
         EXPECT_LE(trace.passes, kMaxPasses);
         EXPECT_TRUE(NearThePoint(m1, m2, sma, l1));
 
-        const double hill = trace.hillRadius;
-        const bool halved = std::fabs(hill * 1.02 - hill * 0.98) > 1.0;
-        const double kept = halved ? reference_.ComputeL1(m1, m2, sma).partL1 : hill;
+        const double kept = reference_.ComputeL1(m1, m2, sma).keptL1;
         const PeriodPoint p = FindPeriodPoint(m1, m2);
         // Clear of the 1 m line by more than rounding can blur it.
         const long double blur = testing_reference::Tolerance(p, sma) - 1.0L + 1e-9L;

@@ -20,7 +20,9 @@ struct ReferenceFault {
 struct ReferenceResult {
     double referencePeriod, hillRadius, l1Distance;
     int passes;
-    double partL1;  // the last midpoint of the halving of the starting bracket alone (0 if none)
+    // The answer before the test below it: the halving's last midpoint, or the first
+    // estimate where the starting bracket takes no pass.
+    double keptL1;
 };
 
 class ReferenceSolver {
@@ -50,7 +52,8 @@ class ReferenceSolver {
                 high = midpoint;
             }
         }
-        double answer = passes == 0 ? hill : midpoint;
+        const double kept = passes == 0 ? hill : midpoint;
+        double answer = kept;
         if (m1 > 0 && m2 > 0 && sma > 0 && (!movedLow || highStart >= sma)) {
             // Outside the starting bracket: points at or past the primary are too far, at or
             // past the balance of pulls too close, and so is a step out of range.
@@ -77,7 +80,7 @@ class ReferenceSolver {
                 answer = m >= sma ? a : m;
             }
         }
-        return {period, hill, answer, passes, midpoint};
+        return {period, hill, answer, passes, kept};
     }
 
     double OrbitalVelocity(double sma, double l1, double period) {

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "mpfr_double.h"
+#include "random_doubles.h"
 #include "solver/checked_math.h"
 
 namespace vantorel {
 namespace {
 
+using testing_reference::AnyFinite;
 using testing_reference::MpfrDouble;
 
 constexpr double kMax = std::numeric_limits<double>::max();
@@ -28,14 +30,6 @@ constexpr double kOneThird = 1.0 / 3.0;
 #define EXPECT_SAME_DOUBLE(actual, expected, input)                                         \
     EXPECT_EQ(std::bit_cast<std::uint64_t>(actual), std::bit_cast<std::uint64_t>(expected)) \
         << std::hexfloat << "input " << (input) << ": got " << (actual) << ", want " << (expected)
-
-// Finite doubles of every exponent, subnormals included, from uniform bit patterns.
-double AnyFinite(std::mt19937_64& random) {
-    for (;;) {
-        const double x = std::bit_cast<double>(random());
-        if (std::isfinite(x)) return x;
-    }
-}
 
 // Compares a power with the reference over a random sample, stopping at the first mismatch.
 template <class Sample, class Actual, class Expected>

@@ -8,6 +8,7 @@
 #include <optional>
 #include <random>
 
+#include "random_doubles.h"
 #include "reference_solver.h"
 #include "solver/l1_solver.h"
 
@@ -15,6 +16,8 @@ namespace vantorel {
 namespace {
 
 using Kind = ComputeFault::Kind;
+using testing_reference::AnyFinite;
+using testing_reference::LogUniform;
 using testing_reference::ReferenceFault;
 using testing_reference::ReferenceResult;
 using testing_reference::ReferenceSolver;
@@ -86,18 +89,6 @@ bool Same(double a, double b) {
         return ::testing::AssertionFailure()
                << "velocity " << got.velocity << " vs " << want.velocity;
     return ::testing::AssertionSuccess();
-}
-
-double LogUniform(std::mt19937_64& random, double lowExponent, double highExponent) {
-    return std::pow(10.0,
-                    std::uniform_real_distribution<double>(lowExponent, highExponent)(random));
-}
-
-double AnyFinite(std::mt19937_64& random) {
-    for (;;) {
-        const double x = std::bit_cast<double>(random());
-        if (std::isfinite(x)) return x;
-    }
 }
 
 // Each shard draws its own pairs, so the shards run side by side.
