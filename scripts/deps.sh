@@ -21,6 +21,9 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
 vantorel_sudo=()
 [ "$(id -u)" -eq 0 ] || vantorel_sudo=(sudo)
 
+# Another install may hold dpkg's lock (two builds at once): wait for it rather than fail.
+vantorel_apt_lock=(-o DPkg::Lock::Timeout=900)
+
 vantorel_install() {
     local missing=() pkg
     for pkg in "$@"; do
@@ -33,13 +36,51 @@ vantorel_install() {
         return 0
     fi
     echo "Installing: ${missing[*]}"
-    "${vantorel_sudo[@]}" apt-get update -qq
-    if ! "${vantorel_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-        --no-install-recommends "${missing[@]}" >/dev/null; then
+    "${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq
+    if ! "${vantorel_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${vantorel_apt_lock[@]}" \
+        install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; then
         # One name this release lacks must not keep out the rest: try them one by one.
         for pkg in "${missing[@]}"; do
-            "${vantorel_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
-                --no-install-recommends "$pkg" >/dev/null 2>&1 || echo "Could not install $pkg" >&2
+            "${vantorel_sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get \
+                "${vantorel_apt_lock[@]}" install -y -qq --no-install-recommends "$pkg" \
+                >/dev/null 2>&1 || echo "Could not install $pkg" >&2
         done
     fi
+}
+
+# Unpacks Debian's source package NAME (this release's version) into DIR. Where apt knows no
+# source packages yet, it adds deb-src entries for the Debian archives it already uses (those
+# signed with Debian's archive key), once.
+vantorel_source() {
+    local name=$1 dir=$2
+    if ! command -v apt-get >/dev/null; then
+        echo "vantorel_source: needs apt-get for the source package $name" >&2
+        return 1
+    fi
+    if ! apt-get source --print-uris -qq "$name" 2>/dev/null | grep -q "'"; then
+        local list=/etc/apt/sources.list.d/vantorel-deb-src.sources
+        echo "Adding deb-src entries for Debian's archives ($list)"
+        local stanzas
+        stanzas=$(vantorel_debian_stanzas)
+        [ -n "$stanzas" ] || { echo "vantorel_source: no Debian archive in apt's sources" >&2; return 1; }
+        printf '%s\n' "$stanzas" | "${vantorel_sudo[@]}" tee "$list" >/dev/null
+        "${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq
+    fi
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq "$name" >/dev/null)
+}
+
+# The deb822 stanzas (or one-line entries) of apt's Debian archives, as deb-src.
+vantorel_debian_stanzas() {
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] || continue
+        awk 'BEGIN { RS = ""; ORS = "\n\n" }
+            /Types:[^\n]*deb/ && /debian-archive-keyring/ {
+                sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$file" ] || continue
+        sed -n 's/^deb \(\[[^]]*\] \)\?\(.*debian.*\)$/deb-src \1\2/p' "$file"
+    done
 }

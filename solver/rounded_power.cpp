@@ -135,6 +135,23 @@ DoubleDouble FastTwoSum(double a, double b) {
     return {hi, b - (hi - a)};
 }
 
+// a split into two halves of at most 26 significant bits each, a = hi + lo exactly
+// (Veltkamp), so that products of halves are exact. For |a| < 2^995.
+DoubleDouble Split(double a) {
+    constexpr double kSplitter = 0x1p27 + 1.0;
+    const double scaled = kSplitter * a;
+    const double hi = scaled - (scaled - a);
+    return {hi, a - hi};
+}
+
+// The rounding error of product = a * b, exactly (Dekker), where no step overflows or
+// underflows. Not std::fma: some C libraries' fma is not correctly rounded (MinGW-w64's is
+// off on about one product in eleven), and not every processor has the instruction.
+double ProductError(double a, double b, double product) {
+    const DoubleDouble x = Split(a), y = Split(b);
+    return ((((x.hi * y.hi - product) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo);
+}
+
 }  // namespace
 
 // The fast evaluation of x^y / 2^k for x = m * 2^(3k), m in [0.5, 4), and
@@ -150,11 +167,11 @@ detail::OneThirdEstimate detail::EstimateOneThird(double x) {
     const double c0 = std::cbrt(m);
     // The residual m - c0^3, its leading part exact by error-free products.
     const double p = c0 * c0;
-    const double q = std::fma(c0, c0, -p);  // c0^2 = p + q exactly
+    const double q = ProductError(c0, c0, p);  // c0^2 = p + q exactly
     const double s = p * c0;
-    const double sErr = std::fma(p, c0, -s);  // p * c0 = s + sErr exactly
+    const double sErr = ProductError(p, c0, s);  // p * c0 = s + sErr exactly
     const double u = q * c0;
-    const double uErr = std::fma(q, c0, -u);                // q * c0 = u + uErr exactly
+    const double uErr = ProductError(q, c0, u);             // q * c0 = u + uErr exactly
     const double residual = (((m - s) - sErr) - u) - uErr;  // m - s is exact (Sterbenz)
     const double correction = residual / (3.0 * p);
     const double step = std::fabs(correction / c0);
@@ -169,14 +186,14 @@ detail::OneThirdEstimate detail::EstimateOneThird(double x) {
     const double a = threeK * kLn2Hi;
     const double b = threeK * kLn2Lo + std::log(m);
     const double tHi = kDeltaHi * a;
-    const double tLo = std::fma(kDeltaHi, a, -tHi) + kDeltaHi * b + kDeltaLo * (a + b);
+    const double tLo = ProductError(kDeltaHi, a, tHi) + kDeltaHi * b + kDeltaLo * (a + b);
     // exp(-t) = 1 + w with w = -t + t^2 / 2 (|t| < 2^-45: t^3 / 6 < 2^-137).
     const double wHi = -tHi;
     const double wLo = -tLo + 0.5 * tHi * tHi;
 
     // y = (c.hi + c.lo) * (1 + wHi + wLo).
     const double prod = c.hi * wHi;
-    const double prodErr = std::fma(c.hi, wHi, -prod);
+    const double prodErr = ProductError(c.hi, wHi, prod);
     const DoubleDouble y = FastTwoSum(c.hi, prod);
     const double lo = y.lo + (prodErr + c.hi * wLo + c.lo + c.lo * wHi);
 
