@@ -86,6 +86,8 @@ class Form1Test : public QObject {
     void spaceOnTheButtonComputes();
     void enterOnTheButtonComputes_data();
     void enterOnTheButtonComputes();
+    void heldEnterPressesOnce_data();
+    void heldEnterPressesOnce();
     void quitShortcutCloses_data();
     void quitShortcutCloses();
     void unitsInDescriptions_data();
@@ -266,6 +268,19 @@ void Form1Test::compute_data() {
                                                  << "7.349e22"
                                                  << "58438839.1052452"
                                                  << "868.790007906731";
+    // The settling step below the bracket: its trial is the next double down where doubles
+    // are more than 1 apart (else "3.8165139927337E+17"), and its start the bracket's lower
+    // end where that lies within 1 of the secondary (else "0").
+    QTest::newRow("settled by the next double down") << "6.2734390586847058e18"
+                                                     << "3.2763648560026747e23"
+                                                     << "2.3513583048616788e20"
+                                                     << "3.81651399273371E+17"
+                                                     << "0.00175384532396805";
+    QTest::newRow("bracket within 1 of the secondary") << "2.6320715415857033e32"
+                                                       << "4.504997976718773e306"
+                                                       << "7.5544801260299051e209"
+                                                       << "0.986249224150387"
+                                                       << "1.0686839062423E+132";
 }
 
 void Form1Test::compute() {
@@ -343,6 +358,28 @@ void Form1Test::enterOnTheButtonComputes() {
     Box("txtM1")->setFocus();
     QTest::keyClick(Box("txtM1"), Qt::Key(key), modifiers);
     QCOMPARE(Box("txtL1")->text(), QString());
+}
+
+void Form1Test::heldEnterPressesOnce_data() { enterOnTheButtonComputes_data(); }
+
+// A held key repeats its press: the first presses the button, the repeats do nothing, or a
+// screen reader would say the results again and a fault message would keep coming back.
+void Form1Test::heldEnterPressesOnce() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    auto* button = form_->findChild<QPushButton*>("btnComputeL1");
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    Box("txtM1")->setText("");  // a fault, so that each press would bring a message
+    QCOMPARE(QApplication::focusWidget(), button);
+    for (int i = 0; i < 10; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), /*autorep=*/i > 0);
+        QApplication::sendEvent(button, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(button, &release);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(watcher_.TakeSeen().size(), 1);
 }
 
 void Form1Test::quitShortcutCloses_data() {
