@@ -572,6 +572,7 @@ void Form1Test::decimalCommaLocale() {
 }
 
 void Form1Test::language_data() {
+    QTest::addColumn<QString>("preferred");         // LANGUAGE, the user's preferred languages
     QTest::addColumn<QString>("loaded");            // the translation LoadTranslations chose
     QTest::addColumn<QStringList>("descriptions");  // sma, m1, m2, L1, L2, velocity
     QTest::addColumn<QStringList>("faults");        // division by zero, overflow, invalid
@@ -580,9 +581,10 @@ void Form1Test::language_data() {
     QTest::addColumn<QString>("ok");                // Qt's own words: its OK button
     QTest::addColumn<QString>("cancel");            // and a word that differs from English
 
-    // Each row runs in the test entry whose LANGUAGE is its tag; under de and ja the numbers
-    // take that locale's separator, under eo (no translation) the entry's de_DE one.
+    // Each row runs in the test entry with its LANGUAGE; under de and ja the numbers take that
+    // locale's separator, in the last two rows the entries' de_DE one.
     QTest::newRow("de")
+        << "de"
         << "de"
         << QStringList{"Abstand der beiden Körper, in Metern",
                        "Masse des schwereren Körpers (des Primärkörpers), in Kilogramm",
@@ -598,6 +600,7 @@ void Form1Test::language_data() {
         << "Abbrechen";
     QTest::newRow("ja")
         << "ja"
+        << "ja"
         << QStringList{"2 つの天体の間の距離（単位：メートル）",
                        "重い方の天体（主天体）の質量（単位：キログラム）",
                        "軽い方の天体（副天体）の質量（単位：キログラム）",
@@ -612,6 +615,7 @@ void Form1Test::language_data() {
     // Qt's Chinese OK button differs from the English one, as neither the German nor the
     // Japanese does.
     QTest::newRow("zh_CN") << "zh_CN"
+                           << "zh_CN"
                            << QStringList{"两个天体之间的距离，单位为米",
                                           "较重天体（主天体）的质量，单位为千克",
                                           "较轻天体（次天体）的质量，单位为千克",
@@ -623,25 +627,28 @@ void Form1Test::language_data() {
                            << "m2 中的文本超出了数字的范围。"
                            << "确定"
                            << "取消";
-    QTest::newRow("eo") << ""
-                        << QStringList{"Separation of the two bodies, in metres",
-                                       "Mass of the heavier body (the primary), in kilograms",
-                                       "Mass of the lighter body (the secondary), in kilograms",
-                                       "Distance of L1 from the secondary, in metres",
-                                       "L2: nothing is computed here",
-                                       "Speed of a body at L1 circling the primary, in metres "
-                                       "per second"}
-                        << QStringList{"Division by zero", "Overflow", "Invalid argument"}
-                        << "m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."
-                        << "The text in m2 is too large for a number."
-                        << "OK"
-                        << "Cancel";
+    const QStringList english{"Separation of the two bodies, in metres",
+                              "Mass of the heavier body (the primary), in kilograms",
+                              "Mass of the lighter body (the secondary), in kilograms",
+                              "Distance of L1 from the secondary, in metres",
+                              "L2: nothing is computed here",
+                              "Speed of a body at L1 circling the primary, in metres per second"};
+    const QStringList englishFaults{"Division by zero", "Overflow", "Invalid argument"};
+    // A language with no translation, and English before one with a translation: English.
+    for (const char* preferred : {"eo", "en:de"}) {
+        QTest::newRow(preferred) << preferred << "" << english << englishFaults
+                                 << "m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."
+                                 << "The text in m2 is too large for a number."
+                                 << "OK"
+                                 << "Cancel";
+    }
 }
 
 // The program's words in the user's language, Qt's too; the captions, the window's title and
 // the message's title stay as they are.
 void Form1Test::language() {
-    if (qgetenv("LANGUAGE") != QTest::currentDataTag()) {
+    QFETCH(QString, preferred);
+    if (qEnvironmentVariable("LANGUAGE") != preferred) {
         QSKIP("runs in the test entry of its language");
     }
     QFETCH(QString, loaded);
