@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "window/form1.h"
+#include "window/translations.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -12,6 +13,8 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Vantorel"));
     // Ties the running window to its desktop entry, and so to its icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral(VANTOREL_APP_ID));
+
+    vantorel::LoadTranslations();
 
     vantorel::Form1 window;
     window.show();

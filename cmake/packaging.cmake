@@ -18,9 +18,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "The results are correctly rounded, so they have the same digits on every"
   "platform. A division by zero, an overflow or an invalid input is reported,"
   "and the window stays open for a correction.")
-# Without Qt's Wayland plugin the window cannot open on a desktop with no X server.
-# A recommendation, as Debian's own Qt applications make it: apt installs it by default.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
+# Without Qt's Wayland plugin the window cannot open on a desktop with no X server; without
+# Qt's translations its dialogs' buttons stay English in a translated window.
+# Recommendations, as Debian's own Qt applications make them: apt installs them by default.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 # What Debian asks of every package: the manual page, and the copyright file (the machine-
 # readable form of LICENSE) and changelog in /usr/share/doc, both compressed without a

@@ -1,18 +1,21 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
 # On a system without apt-get it names the packages and goes on.
 
-# The build: compiler, CMake, Qt 6 Widgets, MPFR and GoogleTest; and Qt's Wayland plugin,
-# without which the program cannot open its window on a desktop with no X server.
-VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-wayland libmpfr-dev
-    libgtest-dev libbenchmark-dev fonts-dejavu-core)
+# The build: compiler, CMake, Qt 6 Widgets, Qt's lrelease for the translations, MPFR and
+# GoogleTest; and Qt's Wayland plugin, without which the program cannot open its window on a
+# desktop with no X server.
+VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-l10n-tools
+    libmpfr-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, the locale data for the German-locale test, the validators of the
 # desktop entry and metainfo, the Debian packaging tools (CPack's shlibdeps needs `file`)
 # and lintian, Xlib for the start-up benchmark, Debian's default clang with libFuzzer for
 # the fuzz targets, clang-format for the style check; for the Wayland test two headless
 # compositors (sway, weston); for it and the accessibility test a D-Bus daemon, the AT-SPI
-# bus and registry and pyatspi; and the Orca screen reader.
+# bus and registry and pyatspi; and the Orca screen reader; Qt's own translations for the
+# tests in other languages.
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
+    qt6-translations-l10n
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
     clang libclang-rt-dev llvm clang-format
     sway weston dbus at-spi2-core python3-pyatspi orca)

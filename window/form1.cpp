@@ -77,18 +77,23 @@ class Readings {
     }
 
     // "m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.", or which box's text is
-    // too large for a number.
+    // too large for a number. The list's separator and its end are the translation's too, as
+    // languages punctuate and end a sentence in their own way ("、", "。").
     QString Summary() const {
         if (!tooLarge_.isEmpty()) {
             return Form1::tr("The text in %1 is too large for a number.").arg(tooLarge_);
         }
-        QStringList parts;
+        QString list;
         for (const auto& [caption, value] : read_) {
             const QString number = QString::fromStdString(FormatNumber(value, separator_));
-            parts.append(parts.isEmpty() ? Form1::tr("%1 was read as %2").arg(caption, number)
-                                         : Form1::tr("%1 as %2").arg(caption, number));
+            if (list.isEmpty()) {
+                list = Form1::tr("%1 was read as %2").arg(caption, number);
+            } else {
+                list = Form1::tr("%1, %2", "the readings so far, and the next")
+                           .arg(list, Form1::tr("%1 as %2").arg(caption, number));
+            }
         }
-        return parts.join(QStringLiteral(", ")) + QLatin1Char('.');
+        return Form1::tr("%1.", "the end of the sentence of readings").arg(list);
     }
 
   private:
@@ -96,6 +101,19 @@ class Readings {
     QList<QPair<QString, double>> read_;
     QString tooLarge_;
 };
+
+// The fault's name in the user's language: the solver, which has no Qt, names it in English.
+QString FaultText(ComputeFault::Kind kind) {
+    switch (kind) {
+        case ComputeFault::Kind::DivisionByZero:
+            return Form1::tr("Division by zero");
+        case ComputeFault::Kind::Overflow:
+            return Form1::tr("Overflow");
+        case ComputeFault::Kind::InvalidArgument:
+            break;
+    }
+    return Form1::tr("Invalid argument");
+}
 
 }  // namespace
 
@@ -202,8 +220,8 @@ void Form1::AnnounceResults() {
 }
 
 void Form1::ReportFault(const ComputeFault& fault, const QString& reading) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
-                    QString::fromUtf8(FaultName(fault.kind())), QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle), FaultText(fault.kind()),
+                    QMessageBox::Ok, this);
     box.setInformativeText(reading);
     // Selectable, so that the user can copy the message into a report.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

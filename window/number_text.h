@@ -36,6 +36,8 @@ namespace vantorel {
 //   "0E999999"              -> 0
 //   "1E400"                 -> Overflow
 //   "1E99999999999999999999" -> Overflow
+//   "1E18446744073709551617" -> Overflow
+//   "1E9223372036854775808"  -> Overflow
 double ParseNumber(std::string_view text);
 
 // Writes a double rounded to 15 significant digits in the shortest form, with the given

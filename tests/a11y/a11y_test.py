@@ -38,12 +38,12 @@ def check(condition, message):
 class Program:
     """The running program as pyatspi shows it."""
 
-    def __init__(self, session):
+    def __init__(self, session, **extra_env):
         import pyatspi  # after the session, so that it reads the private bus
 
         self.pyatspi = pyatspi
         self.session = session
-        self.process = session.start_program()
+        self.process = session.start_program(**extra_env)
         self.app = wait_until(self.find_app, 20)
         check(self.app is not None, "the program did not appear on the AT-SPI bus")
         self.window = wait_until(lambda: self.app.childCount > 0 and self.app[0], 10)
@@ -287,10 +287,38 @@ def orca_space_speaks_results(p):
           "the results were spoken without units: %r" % said)
 
 
+# The program in German, as a German user starts it; Orca itself stays as it was.
+GERMAN = {"LANGUAGE": "de", "LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
+GERMAN_ANNOUNCEMENT = ("L1 ist 1491544586,75608 Meter vom Sekundärkörper entfernt; "
+                       "Bahngeschwindigkeit 29489,4285880961 Meter pro Sekunde.")
+GERMAN_SMA = "Abstand der beiden Körper, in Metern"
+
+
+def orca_speaks_german(p):
+    """The program started again in German: after Compute Orca says the results in German
+    with German numbers, and it reads a box's German description."""
+    p.close()
+    session = p.session
+    since = len(session.orca_lines())
+    german = Program(session, **GERMAN)
+    check(wait_spoken(session, since, "Compute", 15),
+          "Orca did not speak the German window's button: %r" % spoken(session, since))
+    check(german.button().getState().contains(german.pyatspi.STATE_FOCUSED),
+          "the German window's button has no focus")
+    check(key_and_listen(session, "space", GERMAN_ANNOUNCEMENT),
+          "Orca did not speak the German announcement after Space: %r" % spoken(session, since))
+    since = len(session.orca_lines())
+    check(key_and_listen(session, "Tab", GERMAN_SMA),
+          "Orca did not speak sma's German description on Tab: %r" % spoken(session, since))
+    german.close()
+
+
 ORCA_CASES = [
     ("Orca speaks every default number whole on Tab", orca_tab_speaks_numbers_whole),
     ("Orca speaks both results with units after Space on the button",
      orca_space_speaks_results),
+    ("Orca speaks the German window's announcement and a German description",
+     orca_speaks_german),
 ]
 
 

@@ -146,8 +146,9 @@ class Session:
             env=self.env, capture_output=True, text=True, timeout=5)
         return out.stdout.strip() if out.returncode == 0 else None
 
-    def start_program(self):
-        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    def start_program(self, **extra_env):
+        env = dict(self.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   **extra_env)
         self.app_process = self.spawn("program", [self.program], env=env)
         return self.app_process
 
@@ -193,7 +194,7 @@ class Session:
 
     def orca_lines(self):
         try:
-            with open(self.orca_log, errors="replace") as f:
+            with open(self.orca_log, encoding="utf-8", errors="replace") as f:
                 return f.read().splitlines()
         except (OSError, TypeError):
             return []

@@ -141,6 +141,11 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"JustBeyondTheLargest", "1.7976931348623159e308", std::nullopt},
         ParseCase{"NegativeOverflow", "-1E309", std::nullopt},
         ParseCase{"ManyDigitsOverflow", "1" + std::string(400, '0'), std::nullopt},
+        // Exponents past any integer type saturate; wrapped, these would read as 10, 0, 0.1.
+        ParseCase{"ExponentPastTwoTo64", "1E18446744073709551617", std::nullopt},
+        ParseCase{"ExponentOfTwoTo63", "1E9223372036854775808", std::nullopt},
+        ParseCase{"NegativeExponentPastTwoTo64", "1E-18446744073709551617", 0.0},
+        ParseCase{"ExponentWithManyDigits", "1E" + std::string(400, '9'), std::nullopt},
         ParseCase{"ZeroWithManyDigits", kManyZeros + "." + kManyZeros + "E99999", 0.0}),
     [](const auto& info) { return info.param.name; });
 

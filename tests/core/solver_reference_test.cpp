@@ -171,5 +171,30 @@ TEST(AgainstReference, DefaultsAndKnownPairs) {
     }
 }
 
+// The two edges of the settling step below the bracket, each pair bit for bit against the
+// reference and with its answer:
+//   - where neighbouring doubles are more than 1 apart, the trial 1 below the answer is the
+//     answer itself, so the trial is the next double down;
+//   - for an absurd mass ratio the bracket lies within 1 of the secondary, so nothing is
+//     halved below it and its lower end is the answer, not the secondary.
+TEST(AgainstReference, SettlingStepEdges) {
+    struct Case {
+        double m1, m2, sma, l1;
+    };
+    const Case cases[] = {
+        {3.2763648560026747e23, 2.3513583048616788e20, 6.2734390586847058e18,
+         3.8165139927337062e17},
+        {4.504997976718773e306, 7.5544801260299051e209, 2.6320715415857033e32, 0.98624922415038696},
+    };
+    ReferenceSolver reference;
+    for (const Case& c : cases) {
+        const Outcome got = RunSolver(c.m1, c.m2, c.sma);
+        EXPECT_TRUE(Agree(got, RunReference(reference, c.m1, c.m2, c.sma)))
+            << std::hexfloat << c.m1 << " " << c.m2 << " " << c.sma;
+        EXPECT_FALSE(got.fault);
+        EXPECT_TRUE(Same(got.result.l1Distance, c.l1)) << got.result.l1Distance;
+    }
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -14,6 +14,8 @@
 #include <clocale>
 #include <memory>
 
+#include "window/translations.h"
+
 using vantorel::Form1;
 
 namespace {
@@ -27,6 +29,7 @@ class ModalWatcher : public QObject {
         QString informative;
         Qt::TextInteractionFlags flags;
         QString l1, velocity;  // the result boxes while the message is up
+        QString ok;            // the OK button's text
     };
 
     ModalWatcher() {
@@ -42,11 +45,13 @@ class ModalWatcher : public QObject {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) return;
         auto* box = qobject_cast<QMessageBox*>(modal);
-        Seen seen{modal->windowTitle(), QString(), QString(), {}, QString(), QString()};
+        Seen seen{modal->windowTitle(), QString(), QString(), {}, QString(), QString(), QString()};
         if (box != nullptr) {
             seen.text = box->text();
             seen.informative = box->informativeText();
             seen.flags = box->textInteractionFlags();
+            if (box->button(QMessageBox::Ok) != nullptr)
+                seen.ok = box->button(QMessageBox::Ok)->text();
         }
         if (window_ != nullptr) {
             seen.l1 = window_->findChild<QLineEdit*>("txtL1")->text();
@@ -64,6 +69,9 @@ class ModalWatcher : public QObject {
     QList<Seen> seen_;
     QPointer<QWidget> window_;
 };
+
+// The language LoadTranslations chose at the start, as the program does.
+QString loadedLanguage;
 
 }  // namespace
 
@@ -86,6 +94,8 @@ class Form1Test : public QObject {
     void spaceOnTheButtonComputes();
     void enterOnTheButtonComputes_data();
     void enterOnTheButtonComputes();
+    void heldEnterPressesOnce_data();
+    void heldEnterPressesOnce();
     void quitShortcutCloses_data();
     void quitShortcutCloses();
     void unitsInDescriptions_data();
@@ -94,6 +104,8 @@ class Form1Test : public QObject {
     void faults_data();
     void faults();
     void decimalCommaLocale();
+    void language_data();
+    void language();
     void accessibleNames_data();
     void accessibleNames();
     void resultsReadByAssistiveTechnology();
@@ -266,6 +278,19 @@ void Form1Test::compute_data() {
                                                  << "7.349e22"
                                                  << "58438839.1052452"
                                                  << "868.790007906731";
+    // The settling step below the bracket: its trial is the next double down where doubles
+    // are more than 1 apart (else "3.8165139927337E+17"), and its start the bracket's lower
+    // end where that lies within 1 of the secondary (else "0").
+    QTest::newRow("settled by the next double down") << "6.2734390586847058e18"
+                                                     << "3.2763648560026747e23"
+                                                     << "2.3513583048616788e20"
+                                                     << "3.81651399273371E+17"
+                                                     << "0.00175384532396805";
+    QTest::newRow("bracket within 1 of the secondary") << "2.6320715415857033e32"
+                                                       << "4.504997976718773e306"
+                                                       << "7.5544801260299051e209"
+                                                       << "0.986249224150387"
+                                                       << "1.0686839062423E+132";
 }
 
 void Form1Test::compute() {
@@ -343,6 +368,28 @@ void Form1Test::enterOnTheButtonComputes() {
     Box("txtM1")->setFocus();
     QTest::keyClick(Box("txtM1"), Qt::Key(key), modifiers);
     QCOMPARE(Box("txtL1")->text(), QString());
+}
+
+void Form1Test::heldEnterPressesOnce_data() { enterOnTheButtonComputes_data(); }
+
+// A held key repeats its press: the first presses the button, the repeats do nothing, or a
+// screen reader would say the results again and a fault message would keep coming back.
+void Form1Test::heldEnterPressesOnce() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    auto* button = form_->findChild<QPushButton*>("btnComputeL1");
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    Box("txtM1")->setText("");  // a fault, so that each press would bring a message
+    QCOMPARE(QApplication::focusWidget(), button);
+    for (int i = 0; i < 10; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), /*autorep=*/i > 0);
+        QApplication::sendEvent(button, &press);
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(button, &release);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(watcher_.TakeSeen().size(), 1);
 }
 
 void Form1Test::quitShortcutCloses_data() {
@@ -524,6 +571,130 @@ void Form1Test::decimalCommaLocale() {
              QStringLiteral("m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."));
 }
 
+void Form1Test::language_data() {
+    QTest::addColumn<QString>("preferred");         // LANGUAGE, the user's preferred languages
+    QTest::addColumn<QString>("loaded");            // the translation LoadTranslations chose
+    QTest::addColumn<QStringList>("descriptions");  // sma, m1, m2, L1, L2, velocity
+    QTest::addColumn<QStringList>("faults");        // division by zero, overflow, invalid
+    QTest::addColumn<QString>("reading");           // with m1 empty
+    QTest::addColumn<QString>("tooLarge");          // with m2 "1E400"
+    QTest::addColumn<QString>("ok");                // Qt's own words: its OK button
+    QTest::addColumn<QString>("cancel");            // and a word that differs from English
+
+    // Each row runs in the test entry with its LANGUAGE; under de and ja the numbers take that
+    // locale's separator, in the last two rows the entries' de_DE one.
+    QTest::newRow("de")
+        << "de"
+        << "de"
+        << QStringList{"Abstand der beiden Körper, in Metern",
+                       "Masse des schwereren Körpers (des Primärkörpers), in Kilogramm",
+                       "Masse des leichteren Körpers (des Sekundärkörpers), in Kilogramm",
+                       "Entfernung von L1 zum Sekundärkörper, in Metern",
+                       "L2: Hier wird nichts berechnet",
+                       "Geschwindigkeit eines Körpers in L1, der den Primärkörper "
+                       "umkreist, in Metern pro Sekunde"}
+        << QStringList{"Division durch null", "Überlauf", "Ungültiges Argument"}
+        << "m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691."
+        << "Der Text in m2 ist zu groß für eine Zahl."
+        << "OK"
+        << "Abbrechen";
+    QTest::newRow("ja")
+        << "ja"
+        << "ja"
+        << QStringList{"2 つの天体の間の距離（単位：メートル）",
+                       "重い方の天体（主天体）の質量（単位：キログラム）",
+                       "軽い方の天体（副天体）の質量（単位：キログラム）",
+                       "副天体から L1 までの距離（単位：メートル）",
+                       "L2：ここでは何も計算されません",
+                       "L1 にあって主天体を周回する物体の速度（単位：メートル毎秒）"}
+        << QStringList{"ゼロ除算", "オーバーフロー", "無効な引数"}
+        << "m1 は 0、m2 は 5.9736E+24、sma は 149597870691 として読み取られました。"
+        << "m2 のテキストは数値として大きすぎます。"
+        << "OK"
+        << "キャンセル";
+    // Qt's Chinese OK button differs from the English one, as neither the German nor the
+    // Japanese does.
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << "zh_CN"
+                           << QStringList{"两个天体之间的距离，单位为米",
+                                          "较重天体（主天体）的质量，单位为千克",
+                                          "较轻天体（次天体）的质量，单位为千克",
+                                          "L1 到次天体的距离，单位为米",
+                                          "L2：此处不进行计算",
+                                          "位于 L1、绕主天体运行的物体的速度，单位为米每秒"}
+                           << QStringList{"除以零", "溢出", "无效参数"}
+                           << "m1 读取为 0，m2 为 5.9736E+24，sma 为 149597870691。"
+                           << "m2 中的文本超出了数字的范围。"
+                           << "确定"
+                           << "取消";
+    const QStringList english{"Separation of the two bodies, in metres",
+                              "Mass of the heavier body (the primary), in kilograms",
+                              "Mass of the lighter body (the secondary), in kilograms",
+                              "Distance of L1 from the secondary, in metres",
+                              "L2: nothing is computed here",
+                              "Speed of a body at L1 circling the primary, in metres per second"};
+    const QStringList englishFaults{"Division by zero", "Overflow", "Invalid argument"};
+    // A language with no translation, and English before one with a translation: English.
+    for (const char* preferred : {"eo", "en:de"}) {
+        QTest::newRow(preferred) << preferred << "" << english << englishFaults
+                                 << "m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."
+                                 << "The text in m2 is too large for a number."
+                                 << "OK"
+                                 << "Cancel";
+    }
+}
+
+// The program's words in the user's language, Qt's too; the captions, the window's title and
+// the message's title stay as they are.
+void Form1Test::language() {
+    QFETCH(QString, preferred);
+    if (qEnvironmentVariable("LANGUAGE") != preferred) {
+        QSKIP("runs in the test entry of its language");
+    }
+    QFETCH(QString, loaded);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, faults);
+    QFETCH(QString, reading);
+    QFETCH(QString, tooLarge);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
+
+    QCOMPARE(loadedLanguage, loaded);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    const char* const boxes[] = {"txtSMA", "txtM1", "txtM2", "txtL1", "txtL2", "txtVelocity"};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(Box(boxes[i])->toolTip(), descriptions[i]);
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(Box(boxes[i]))->text(QAccessible::Description),
+            descriptions[i]);
+    }
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Vantorel"));
+    QCOMPARE(form_->findChild<QPushButton*>("btnComputeL1")->text(), QStringLiteral("Compute"));
+    QStringList captions;
+    for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
+        captions.append(form_->findChild<QLabel*>(label)->text());
+    }
+    QCOMPARE(captions, (QStringList{"sma", "m1", "m2", "L1", "L2", "Orbital Velocity"}));
+
+    // Each fault in turn: its name, and its second line with the numbers in the locale's form.
+    const QList<std::tuple<const char*, QString, QString, QString>> steps{
+        {"txtM1", "", faults[0], reading},
+        {"txtM2", "1E400", faults[1], tooLarge},
+        {"txtSMA", "-1", faults[2], QString()}};
+    for (const auto& [box, text, message, informative] : steps) {
+        const QString typed = Box(box)->text();
+        Box(box)->setText(text);
+        PressCompute();
+        Box(box)->setText(typed);
+        const auto seen = watcher_.TakeSeen();
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].title, QStringLiteral("Vantorel"));
+        QCOMPARE(seen[0].text, message);
+        if (!informative.isEmpty()) QCOMPARE(seen[0].informative, informative);
+        QCOMPARE(seen[0].ok, ok);
+    }
+}
+
 void Form1Test::accessibleNames_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
@@ -630,6 +801,7 @@ void Form1Test::fullBoxIsReadPromptly() {
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    loadedLanguage = vantorel::LoadTranslations();
     Form1Test test;
     return QTest::qExec(&test, argc, argv);
 }

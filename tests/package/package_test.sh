@@ -32,6 +32,24 @@ for needed in "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
 done
 pass "metainfo validates"
 
+# Every language the program speaks also names and describes it on the desktop.
+source_dir="$(dirname "$0")/../.."
+languages=()
+for ts in "$source_dir"/translations/vantorel_*.ts; do
+    language=${ts##*/vantorel_}
+    language=${language%.ts}
+    languages+=("$language")
+    for key in GenericName Comment Keywords; do
+        grep -q "^$key\[$language\]=." "$desktop" || fail "desktop entry lacks $key[$language]"
+    done
+    [ "$(grep -c "<summary xml:lang=\"$language\">" "$metainfo")" -eq 1 ] ||
+        fail "metainfo lacks the $language summary"
+    [ "$(grep -c "<p xml:lang=\"$language\">" "$metainfo")" -eq \
+        "$(grep -c '^    <p>$' "$metainfo")" ] || fail "metainfo lacks $language paragraphs"
+done
+[ ${#languages[@]} -ge 9 ] || fail "only ${#languages[@]} translations: ${languages[*]}"
+pass "desktop entry and metainfo in ${languages[*]}"
+
 png_size() {  # width x height from the PNG header
     local bytes
     read -r -a bytes < <(od -An -tu1 -j16 -N8 "$1")
@@ -65,11 +83,14 @@ wayland_plugin='(^|[ ,])qt6-wayland([ ,(]|$)'
 [[ "$declared" =~ $wayland_plugin ]] ||
     fail "package neither depends on nor recommends qt6-wayland: $declared"
 pass "package brings Qt's Wayland plugin: Recommends: $(dpkg-deb -f "$deb" Recommends)"
+qt_translations='(^|[ ,])qt6-translations-l10n([ ,(]|$)'
+[[ "$declared" =~ $qt_translations ]] ||
+    fail "package does not recommend Qt's translations of its dialogs: $declared"
+pass "package recommends Qt's translations of its dialogs"
 
 # The copyright file is LICENSE in Debian's machine-readable form.
 copyright="$work/copyright"
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/vantorel/copyright >"$copyright"
-source_dir="$(dirname "$0")/../.."
 holder=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")
 head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/$' &&
     grep -qxF "Copyright: $holder" "$copyright" && grep -qx 'License: Expat' "$copyright" &&

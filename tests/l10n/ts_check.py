@@ -1,0 +1,158 @@
+#!/usr/bin/python3
+"""The translations against the sources: lupdate brings a copy of each .ts file up to date
+with the program's texts, and every message of every language must then be finished, none
+obsolete or missing, and each translation must hold the same %1, %2 as its source. Prints
+which translations exist and whether each is complete. The check itself is then shown to
+catch each of those faults in a spoiled copy.
+Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE..."""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ElementTree
+
+NAME = "l10n"
+SOURCE_FOLDERS = ("window", "app")
+PLACEHOLDER = re.compile(r"%L?(\d+)")
+
+
+def update(lupdate, source, folder):
+    """Runs lupdate over the sources into the .ts files in folder, keeping obsolete ones."""
+    files = sorted(glob.glob(os.path.join(folder, "*.ts")))
+    result = subprocess.run(
+        [lupdate, "-locations", "none", *[os.path.join(source, f) for f in SOURCE_FOLDERS],
+         "-ts", *files], capture_output=True, text=True)
+    if result.returncode != 0:
+        raise RuntimeError("lupdate failed: " + result.stdout + result.stderr)
+
+
+def problems_of(path):
+    """The faults of one updated .ts file, and its count of messages."""
+    found = []
+    messages = 0
+    root = ElementTree.parse(path).getroot()
+    language = os.path.basename(path)[len("vantorel_"):-len(".ts")]
+    if root.get("language") != language:
+        found.append("its language is %r, not %r" % (root.get("language"), language))
+    for context in root.iter("context"):
+        for message in context.iter("message"):
+            source = message.findtext("source") or ""
+            translation = message.find("translation")
+            kind = translation.get("type") if translation is not None else "missing"
+            text = (translation.text or "") if translation is not None else ""
+            where = "%r" % source
+            if kind in ("obsolete", "vanished"):
+                found.append("obsolete: " + where)
+                continue
+            messages += 1
+            if kind == "unfinished" or not text:
+                found.append("unfinished or missing: " + where)
+            elif sorted(PLACEHOLDER.findall(source)) != sorted(PLACEHOLDER.findall(text)):
+                found.append("placeholders differ: %s -> %r" % (where, text))
+    return found, messages
+
+
+def check(lupdate, source, ts_folder, languages):
+    """Every problem, by language, in an up-to-date copy of the .ts files of ts_folder."""
+    work = tempfile.mkdtemp(prefix="vantorel-l10n-")
+    try:
+        for path in glob.glob(os.path.join(ts_folder, "*.ts")):
+            shutil.copy(path, work)
+        report = {}
+        have = {os.path.basename(p)[len("vantorel_"):-len(".ts")]
+                for p in glob.glob(os.path.join(work, "vantorel_*.ts"))}
+        for language in sorted(set(languages) - have):
+            report[language] = (["no translations/vantorel_%s.ts" % language], 0)
+        for language in sorted(have - set(languages)):
+            report[language] = (["not among the languages the build compiles"], 0)
+        update(lupdate, source, work)
+        for language in sorted(have & set(languages)):
+            report[language] = problems_of(os.path.join(work, "vantorel_%s.ts" % language))
+        return report
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+# Spoiled copies, each a fault the check must report: (what, language, edit of the text).
+def unfinish(text):
+    return text.replace("<translation>", '<translation type="unfinished">', 1)
+
+
+def drop_placeholder(text):
+    return re.sub(r"(<translation>[^<]*)%2", r"\1", text, count=1)
+
+
+def add_obsolete(text):
+    return text.replace("</context>", "    <message>\n        <source>Gone from the sources"
+                        "</source>\n        <translation>Weg</translation>\n    </message>\n"
+                        "</context>", 1)
+
+
+def drop_message(text):
+    return re.sub(r"\s*<message>\s*<source>Overflow</source>.*?</message>", "", text,
+                  count=1, flags=re.S)
+
+
+SPOILED = [
+    ("an unfinished translation", "de", unfinish, "unfinished"),
+    ("a translation without its %2", "ja", drop_placeholder, "placeholders differ"),
+    ("a message no longer in the sources", "fr", add_obsolete, "obsolete"),
+    ("a message missing from a .ts file", "ru", drop_message, "unfinished or missing"),
+]
+
+
+def main():
+    lupdate, source, languages = sys.argv[1], sys.argv[2], sys.argv[3:]
+    passed = failed = 0
+    if not os.access(lupdate, os.X_OK):
+        print("%s: FAIL: lupdate not found (%s); install qt6-l10n-tools" % (NAME, lupdate))
+        print("%s: 0 passed, 1 failed" % NAME)
+        return 1
+    ts_folder = os.path.join(source, "translations")
+
+    report = check(lupdate, source, ts_folder, languages)
+    for language, (found, messages) in sorted(report.items()):
+        if found:
+            failed += 1
+            print("%s: FAIL: %s: %d messages, %d problems:" % (NAME, language, messages,
+                                                               len(found)))
+            for problem in found:
+                print("%s:     %s" % (NAME, problem))
+        elif messages == 0:
+            failed += 1
+            print("%s: FAIL: %s: lupdate found no messages" % (NAME, language))
+        else:
+            passed += 1
+            print("%s: %s: complete, %d messages translated" % (NAME, language, messages))
+
+    for what, language, spoil, expected in SPOILED:
+        work = tempfile.mkdtemp(prefix="vantorel-l10n-spoiled-")
+        try:
+            for path in glob.glob(os.path.join(ts_folder, "*.ts")):
+                shutil.copy(path, work)
+            target = os.path.join(work, "vantorel_%s.ts" % language)
+            with open(target, encoding="utf-8") as f:
+                text = f.read()
+            spoiled = spoil(text)
+            with open(target, "w", encoding="utf-8") as f:
+                f.write(spoiled)
+            found = check(lupdate, source, work, languages)[language][0]
+            if spoiled != text and any(p.startswith(expected) for p in found):
+                passed += 1
+                print("%s: the check reports %s" % (NAME, what))
+            else:
+                failed += 1
+                print("%s: FAIL: the check misses %s: %r" % (NAME, what, found))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
+    print("%s: %d passed, %d failed" % (NAME, passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,69 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>vantorel::Form1</name>
+    <message>
+        <source>Separation of the two bodies, in metres</source>
+        <translation>Abstand der beiden Körper, in Metern</translation>
+    </message>
+    <message>
+        <source>Mass of the heavier body (the primary), in kilograms</source>
+        <translation>Masse des schwereren Körpers (des Primärkörpers), in Kilogramm</translation>
+    </message>
+    <message>
+        <source>Mass of the lighter body (the secondary), in kilograms</source>
+        <translation>Masse des leichteren Körpers (des Sekundärkörpers), in Kilogramm</translation>
+    </message>
+    <message>
+        <source>Distance of L1 from the secondary, in metres</source>
+        <translation>Entfernung von L1 zum Sekundärkörper, in Metern</translation>
+    </message>
+    <message>
+        <source>L2: nothing is computed here</source>
+        <translation>L2: Hier wird nichts berechnet</translation>
+    </message>
+    <message>
+        <source>Speed of a body at L1 circling the primary, in metres per second</source>
+        <translation>Geschwindigkeit eines Körpers in L1, der den Primärkörper umkreist, in Metern pro Sekunde</translation>
+    </message>
+    <message>
+        <source>The text in %1 is too large for a number.</source>
+        <translation>Der Text in %1 ist zu groß für eine Zahl.</translation>
+    </message>
+    <message>
+        <source>%1 was read as %2</source>
+        <translation>%1 wurde als %2 gelesen</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the readings so far, and the next</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 as %2</source>
+        <translation>%1 als %2</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>the end of the sentence of readings</comment>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>Division durch null</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>Überlauf</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Ungültiges Argument</translation>
+    </message>
+    <message>
+        <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
+        <translation>L1 ist %1 Meter vom Sekundärkörper entfernt; Bahngeschwindigkeit %2 Meter pro Sekunde.</translation>
+    </message>
+</context>
+</TS>

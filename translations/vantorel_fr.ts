@@ -1,0 +1,69 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>vantorel::Form1</name>
+    <message>
+        <source>Separation of the two bodies, in metres</source>
+        <translation>Distance entre les deux corps, en mètres</translation>
+    </message>
+    <message>
+        <source>Mass of the heavier body (the primary), in kilograms</source>
+        <translation>Masse du corps le plus lourd (le primaire), en kilogrammes</translation>
+    </message>
+    <message>
+        <source>Mass of the lighter body (the secondary), in kilograms</source>
+        <translation>Masse du corps le plus léger (le secondaire), en kilogrammes</translation>
+    </message>
+    <message>
+        <source>Distance of L1 from the secondary, in metres</source>
+        <translation>Distance de L1 au secondaire, en mètres</translation>
+    </message>
+    <message>
+        <source>L2: nothing is computed here</source>
+        <translation>L2&#xa0;: rien n’est calculé ici</translation>
+    </message>
+    <message>
+        <source>Speed of a body at L1 circling the primary, in metres per second</source>
+        <translation>Vitesse d’un corps en L1 qui tourne autour du primaire, en mètres par seconde</translation>
+    </message>
+    <message>
+        <source>The text in %1 is too large for a number.</source>
+        <translation>Le texte de %1 est trop grand pour un nombre.</translation>
+    </message>
+    <message>
+        <source>%1 was read as %2</source>
+        <translation>%1 a été lu comme %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the readings so far, and the next</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 as %2</source>
+        <translation>%1 comme %2</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>the end of the sentence of readings</comment>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>Division par zéro</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>Dépassement de capacité</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argument non valide</translation>
+    </message>
+    <message>
+        <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
+        <translation>L1 est à %1 mètres du secondaire&#xa0;; vitesse orbitale %2 mètres par seconde.</translation>
+    </message>
+</context>
+</TS>

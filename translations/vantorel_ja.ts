@@ -1,0 +1,69 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name>vantorel::Form1</name>
+    <message>
+        <source>Separation of the two bodies, in metres</source>
+        <translation>2 つの天体の間の距離（単位：メートル）</translation>
+    </message>
+    <message>
+        <source>Mass of the heavier body (the primary), in kilograms</source>
+        <translation>重い方の天体（主天体）の質量（単位：キログラム）</translation>
+    </message>
+    <message>
+        <source>Mass of the lighter body (the secondary), in kilograms</source>
+        <translation>軽い方の天体（副天体）の質量（単位：キログラム）</translation>
+    </message>
+    <message>
+        <source>Distance of L1 from the secondary, in metres</source>
+        <translation>副天体から L1 までの距離（単位：メートル）</translation>
+    </message>
+    <message>
+        <source>L2: nothing is computed here</source>
+        <translation>L2：ここでは何も計算されません</translation>
+    </message>
+    <message>
+        <source>Speed of a body at L1 circling the primary, in metres per second</source>
+        <translation>L1 にあって主天体を周回する物体の速度（単位：メートル毎秒）</translation>
+    </message>
+    <message>
+        <source>The text in %1 is too large for a number.</source>
+        <translation>%1 のテキストは数値として大きすぎます。</translation>
+    </message>
+    <message>
+        <source>%1 was read as %2</source>
+        <translation>%1 は %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the readings so far, and the next</comment>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 as %2</source>
+        <translation>%1 は %2</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>the end of the sentence of readings</comment>
+        <translation>%1 として読み取られました。</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>ゼロ除算</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>オーバーフロー</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>無効な引数</translation>
+    </message>
+    <message>
+        <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
+        <translation>L1 は副天体から %1 メートル、軌道速度は毎秒 %2 メートルです。</translation>
+    </message>
+</context>
+</TS>

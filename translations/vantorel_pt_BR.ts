@@ -1,0 +1,69 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR" sourcelanguage="en">
+<context>
+    <name>vantorel::Form1</name>
+    <message>
+        <source>Separation of the two bodies, in metres</source>
+        <translation>Distância entre os dois corpos, em metros</translation>
+    </message>
+    <message>
+        <source>Mass of the heavier body (the primary), in kilograms</source>
+        <translation>Massa do corpo mais pesado (o primário), em quilogramas</translation>
+    </message>
+    <message>
+        <source>Mass of the lighter body (the secondary), in kilograms</source>
+        <translation>Massa do corpo mais leve (o secundário), em quilogramas</translation>
+    </message>
+    <message>
+        <source>Distance of L1 from the secondary, in metres</source>
+        <translation>Distância de L1 ao secundário, em metros</translation>
+    </message>
+    <message>
+        <source>L2: nothing is computed here</source>
+        <translation>L2: nada é calculado aqui</translation>
+    </message>
+    <message>
+        <source>Speed of a body at L1 circling the primary, in metres per second</source>
+        <translation>Velocidade de um corpo em L1 orbitando o primário, em metros por segundo</translation>
+    </message>
+    <message>
+        <source>The text in %1 is too large for a number.</source>
+        <translation>O texto em %1 é grande demais para um número.</translation>
+    </message>
+    <message>
+        <source>%1 was read as %2</source>
+        <translation>%1 foi lido como %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the readings so far, and the next</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 as %2</source>
+        <translation>%1 como %2</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>the end of the sentence of readings</comment>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>Divisão por zero</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>Estouro numérico</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Argumento inválido</translation>
+    </message>
+    <message>
+        <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
+        <translation>L1 está a %1 metros do secundário; velocidade orbital de %2 metros por segundo.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,69 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>vantorel::Form1</name>
+    <message>
+        <source>Separation of the two bodies, in metres</source>
+        <translation>Расстояние между двумя телами, в метрах</translation>
+    </message>
+    <message>
+        <source>Mass of the heavier body (the primary), in kilograms</source>
+        <translation>Масса более тяжёлого тела (главного), в килограммах</translation>
+    </message>
+    <message>
+        <source>Mass of the lighter body (the secondary), in kilograms</source>
+        <translation>Масса более лёгкого тела (вторичного), в килограммах</translation>
+    </message>
+    <message>
+        <source>Distance of L1 from the secondary, in metres</source>
+        <translation>Расстояние от L1 до вторичного тела, в метрах</translation>
+    </message>
+    <message>
+        <source>L2: nothing is computed here</source>
+        <translation>L2: здесь ничего не вычисляется</translation>
+    </message>
+    <message>
+        <source>Speed of a body at L1 circling the primary, in metres per second</source>
+        <translation>Скорость тела в точке L1, обращающегося вокруг главного тела, в метрах в секунду</translation>
+    </message>
+    <message>
+        <source>The text in %1 is too large for a number.</source>
+        <translation>Текст в поле %1 слишком велик для числа.</translation>
+    </message>
+    <message>
+        <source>%1 was read as %2</source>
+        <translation>%1 прочитано как %2</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <comment>the readings so far, and the next</comment>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>%1 as %2</source>
+        <translation>%1 как %2</translation>
+    </message>
+    <message>
+        <source>%1.</source>
+        <comment>the end of the sentence of readings</comment>
+        <translation>%1.</translation>
+    </message>
+    <message>
+        <source>Division by zero</source>
+        <translation>Деление на ноль</translation>
+    </message>
+    <message>
+        <source>Overflow</source>
+        <translation>Переполнение</translation>
+    </message>
+    <message>
+        <source>Invalid argument</source>
+        <translation>Недопустимый аргумент</translation>
+    </message>
+    <message>
+        <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
+        <translation>Расстояние от L1 до вторичного тела в метрах: %1; орбитальная скорость в метрах в секунду: %2.</translation>
+    </message>
+</context>
+</TS>
