@@ -16,6 +16,19 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
     clang libclang-rt-dev llvm clang-format
     sway weston dbus at-spi2-core python3-pyatspi orca)
+# The web page (scripts/web): clang 19 with wasm-ld, WASI's C library, libc++ and compiler-rt
+# for wasm32, the archiver, GoogleTest's source, the native core's build for the reference
+# texts, node with npm for the WASI runs and the browser tests (puppeteer-core, axe-core),
+# the two browsers, the source packages' unpacking (dpkg-source), and brotli for the sizes.
+VANTOREL_WEB_PACKAGES=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
+    libclang-rt-19-dev-wasm32 wasi-libc llvm googletest g++ make cmake libmpfr-dev
+    chromium firefox-esr dpkg-dev xz-utils brotli)
+# node and npm as Debian's packages only where neither is on the PATH: a node installed
+# otherwise stays as it is.
+vantorel_install_node() {
+    command -v node >/dev/null || vantorel_install nodejs
+    command -v npm >/dev/null || vantorel_install npm
+}
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
