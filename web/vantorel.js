@@ -127,7 +127,9 @@
   });
 
   ready.then(
-    () => {
+    (compute) => {
+      // The action without the page, for tests and measurements.
+      window.vantorelCompute = compute;
       document.documentElement.dataset.ready = 'true';
     },
     (error) => {
