@@ -130,6 +130,7 @@
     (compute) => {
       // The action without the page, for tests and measurements.
       window.vantorelCompute = compute;
+      performance.mark('vantorel-ready');
       document.documentElement.dataset.ready = 'true';
     },
     (error) => {

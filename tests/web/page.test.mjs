@@ -369,6 +369,24 @@ describe(`the page in ${name}`, () => {
     await type(page, 'txtM1', defaults.m1);
   });
 
+  test('installable: the manifest with its icons, the service worker', { skip: !chromium }, async () => {
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+    });
+    const cdp = await page.createCDPSession();
+    const manifest = await cdp.send('Page.getAppManifest');
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await cdp.detach();
+    assert.deepEqual(manifest.errors, []);
+    assert.deepEqual(installabilityErrors, []);
+    const parsed = JSON.parse(manifest.data);
+    assert.equal(parsed.name, 'Vantorel');
+    assert.deepEqual(
+      parsed.icons.map((icon) => icon.sizes),
+      ['any', '48x48', '128x128', '256x256'],
+    );
+  });
+
   test('offline: once opened, it loads and computes with the network off', async () => {
     const offline = await session.browser.newPage();
     await offline.goto(server.url);
