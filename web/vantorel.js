@@ -15,7 +15,10 @@
 
   async function moduleBytes() {
     if (typeof vantorelModuleBase64 === 'string') {
-      return Uint8Array.from(atob(vantorelModuleBase64), (c) => c.charCodeAt(0));
+      const text = atob(vantorelModuleBase64);
+      const bytes = new Uint8Array(text.length);
+      for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
+      return bytes;
     }
     const response = await fetch('vantorel.wasm');
     if (!response.ok) throw new Error(`vantorel.wasm: ${response.status}`);
