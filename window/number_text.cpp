@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
 #include "solver/compute_fault.h"
@@ -114,12 +115,21 @@ double ReadDecimal(std::string_view s) {
     char exponentText[24];
     const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, scale);
     digits.append(exponentText, written.ptr);
+#if defined(__cpp_lib_to_chars)
     double value = 0.0;
     const auto read = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (read.ec == std::errc::result_out_of_range) {
         if (magnitude > 0) RaiseOverflow();
         return zero;
     }
+#else
+    // libc++ (19 and before) has no floating-point from_chars. Where it lacks it (the
+    // WebAssembly build, on WASI's C library), strtod reads the same: correctly rounded and,
+    // with no locale there, always with a full stop. Its errno differs on some subnormals,
+    // so the range is judged by the value: infinity overflows, zero underflowed.
+    const double value = std::strtod(digits.c_str(), nullptr);
+    if (std::isinf(value)) RaiseOverflow();
+#endif
     return negative ? -value : value;
 }
 

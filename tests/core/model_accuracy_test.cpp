@@ -6,13 +6,13 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "solver/l1_solver.h"
+#include "tests/core/text_file.h"
 #include "window/number_text.h"
 
 namespace vantorel {
@@ -83,7 +83,7 @@ std::string ExpectedRow(const std::string& name, const std::string& m1Text,
 }
 
 TEST(ModelAccuracy, ReadmeTableIsWhatTheCalculatorShows) {
-    std::ifstream readme(VANTOREL_README);
+    std::istringstream readme = TextFile(VANTOREL_README);
     ASSERT_TRUE(readme.good()) << VANTOREL_README;
     bool inSection = false;
     int rows = 0;

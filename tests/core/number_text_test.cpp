@@ -6,17 +6,19 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <limits>
 #include <optional>
 #include <random>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "solver/compute_fault.h"
+#include "tests/core/text_file.h"
 
 namespace vantorel {
 namespace {
@@ -34,10 +36,14 @@ std::optional<double> Parse(const std::string& text) {
 }
 
 double Literal(const std::string& text) {
+#if defined(__cpp_lib_to_chars)
     double value = 0.0;
     const auto r = std::from_chars(text.data(), text.data() + text.size(), value);
     EXPECT_EQ(r.ec, std::errc()) << text;
     return value;
+#else
+    return std::strtod(text.c_str(), nullptr);  // libc++ 19: no floating-point from_chars
+#endif
 }
 
 // The examples written in the header are the contract: run exactly those.
@@ -47,7 +53,7 @@ struct HeaderExamples {
 };
 
 HeaderExamples ReadHeaderExamples() {
-    std::ifstream header(VANTOREL_NUMBER_TEXT_HEADER);
+    std::istringstream header = TextFile(VANTOREL_NUMBER_TEXT_HEADER);
     EXPECT_TRUE(header.good()) << VANTOREL_NUMBER_TEXT_HEADER;
     const std::regex parseLine(R"re(^//\s+"(.*)"\s+->\s+(\S+)\s*$)re");
     const std::regex formatLine(R"re(^//\s+(\S+)\s+->\s+"(.*)"\s*$)re");

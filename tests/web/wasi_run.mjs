@@ -1,0 +1,15 @@
+// Runs a wasm32-wasi program under node's WASI: node wasi_run.mjs PROGRAM.wasm [ARGS...].
+// It sees no folder, except VANTOREL_WASI_DIR (a path, preopened under the same name) for a
+// test that reads a file of the source tree; its environment is empty.
+import { readFile } from 'node:fs/promises';
+import { WASI } from 'node:wasi';
+
+const [program, ...args] = process.argv.slice(2);
+const preopens = {};
+if (process.env.VANTOREL_WASI_DIR) {
+  preopens[process.env.VANTOREL_WASI_DIR] = process.env.VANTOREL_WASI_DIR;
+}
+const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: {}, preopens });
+const module = await WebAssembly.compile(await readFile(program));
+const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+process.exitCode = wasi.start(instance);

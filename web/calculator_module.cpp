@@ -1,0 +1,71 @@
+// The web page's WebAssembly module: the window's tables and its Compute action, exported to
+// the page's script. Texts pass as UTF-8 in the module's memory: the script asks for room for
+// each input, writes it there and calls vantorel_compute, which answers with JSON.
+
+#include <array>
+#include <string>
+
+#include "compute_action.h"
+#include "window/box_descriptions.h"
+#include "window/control_table.h"
+
+namespace {
+
+enum Slot { kM1, kM2, kSma, kSeparator, kSlots };
+std::array<std::string, kSlots> inputs;
+std::string output;
+
+const char* Answer(std::string text) {
+    output = std::move(text);
+    return output.c_str();
+}
+
+}  // namespace
+
+extern "C" {
+
+// Room for LENGTH bytes of input SLOT (0 m1, 1 m2, 2 sma, 3 the decimal separator).
+__attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, int length) {
+    if (slot < 0 || slot >= kSlots || length < 0) return nullptr;
+    inputs[slot].assign(static_cast<std::size_t>(length), '\0');
+    return inputs[slot].data();
+}
+
+__attribute__((export_name("vantorel_compute"))) const char* vantorel_compute() {
+    return Answer(vantorel::ToJson(
+        vantorel::Compute(inputs[kM1], inputs[kM2], inputs[kSma], inputs[kSeparator])));
+}
+
+// The length of the last answer, in bytes.
+__attribute__((export_name("vantorel_output_length"))) int vantorel_output_length() {
+    return static_cast<int>(output.size());
+}
+
+// The window's title, size and controls in CSS pixels, with the boxes' descriptions.
+__attribute__((export_name("vantorel_layout"))) const char* vantorel_layout() {
+    using namespace vantorel;
+    static constexpr const char* kKinds[] = {"button", "label", "box"};
+    std::string json = "{\"title\":" + JsonString(kWindowTitle) +
+                       ",\"width\":" + std::to_string(TwipsToPixels(kClientWidthTwips)) +
+                       ",\"height\":" + std::to_string(TwipsToPixels(kClientHeightTwips)) +
+                       ",\"controls\":[";
+    for (const ControlSpec& entry : kControls) {
+        if (json.back() == '}') json += ',';
+        json += "{\"kind\":\"" + std::string(kKinds[static_cast<int>(entry.kind)]) + "\"";
+        json += ",\"name\":" + JsonString(entry.name) + ",\"text\":" + JsonString(entry.text);
+        json += ",\"left\":" + std::to_string(TwipsToPixels(entry.left));
+        json += ",\"top\":" + std::to_string(TwipsToPixels(entry.top));
+        json += ",\"width\":" + std::to_string(TwipsToPixels(entry.width));
+        json += ",\"height\":" + std::to_string(TwipsToPixels(entry.height));
+        json += ",\"tabIndex\":" + std::to_string(entry.tabIndex);
+        if (entry.buddy != nullptr) json += ",\"buddy\":" + JsonString(entry.buddy);
+        for (const BoxDescription& description : kBoxDescriptions) {
+            if (std::string_view(description.box) == entry.name) {
+                json += ",\"description\":" + JsonString(description.text);
+            }
+        }
+        json += '}';
+    }
+    return Answer(json + "]}");
+}
+}
