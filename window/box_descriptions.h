@@ -2,10 +2,14 @@
 
 // What each box holds, with its unit: the boxes' tooltips and accessible descriptions. The
 // labels are terse ("sma", "m1"); these say what they stand for. The texts are translated
-// where the window sets them, in its own context.
+// where the window sets them, in its own context. No Qt here: the web page shows them too.
 
-#include <QtGlobal>
 #include <array>
+
+// Marks a text for Qt's lupdate, which reads the name; the text itself is left as it is.
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x  // as Qt defines it, so either may come first
+#endif
 
 namespace vantorel {
 
