@@ -1,0 +1,39 @@
+# Sourced by the Windows tests after harness.sh: a Wine prefix of the test's own in its work
+# folder, on its own virtual X server, with no Mono or Gecko prompt and no menu entries on
+# the host. The prefix's server is started before anything runs in it (after a cold start
+# the first programs can stall) and is ended on exit, with the X server.
+require_tools wine wineserver wineboot Xvfb
+start_xvfb
+unset QT_QPA_PLATFORM  # no QT_ variable reaches a Windows program; WINEQT_ ones do
+export WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$WINEPREFIX"
+wine_cleanup() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    harness_cleanup
+}
+trap wine_cleanup EXIT
+wineserver -p
+wineboot --init >"$harness_work/wineboot.log" 2>&1 || fail "wineboot --init: $(tail -5 "$harness_work/wineboot.log")"
+wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Wine"
+
+# The Windows form of a path on the host (Wine's drive Z: is the root).
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    printf 'Z:%s' "${path//\//\\}"
+}
+# The Windows forms of a colon-separated list of host folders, for WINEPATH.
+windows_paths() {
+    local dir out=() dirs
+    IFS=: read -r -a dirs <<<"$1"
+    for dir in "${dirs[@]}"; do out+=("$(windows_path "$dir")"); done
+    (IFS=';' && printf '%s' "${out[*]}")
+}
+
+# Windows' display setting, as a user sets it: dots per inch, 96 at 100 %.
+set_display_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+        fail "could not set LogPixels"
+}
