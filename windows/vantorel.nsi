@@ -3,6 +3,8 @@
 ; and Features that removes everything it installed.
 ; makensis -DVERSION=... -DLISTS=... -DSIZE_KB=... -DICON=... -DLICENSE=... -DOUTFILE=...
 Unicode true
+; 64-bit, as the program is: it needs no 32-bit layer of Windows (nor of Wine).
+Target amd64-unicode
 !define APP "Vantorel"
 !define EXE "vantorel.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\${APP}"

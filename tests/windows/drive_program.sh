@@ -1,13 +1,10 @@
 # Sourced by the Windows program tests after harness.sh: starts the program under Wine (in
-# the test's own prefix, wine_session.sh) on the test's X server with a window manager, and
+# the test's own prefix, wine_session.sh) on the test's X server, and
 # drives its window as a user would, at $scale times Windows' 96 dpi (set it before
 # sourcing). Boxes are read through the clipboard, which Wine shares with X.
 source "$(dirname "${BASH_SOURCE[0]}")/wine_session.sh"
-require_tools openbox xdotool xclip xwininfo xprop
+require_tools xdotool xclip xwininfo
 scale=${scale:-1}
-openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
-harness_pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
 
 # The controls' centres in logical pixels: Compute at (24,32) 81x25, the boxes 201 wide from
 # x 56: txtSMA at y 88, txtM1 128, txtM2 168, txtL1 216 (25 high), txtVelocity 328 (33 high).

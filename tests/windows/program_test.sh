@@ -6,7 +6,7 @@ set -euo pipefail
 program=$1
 dpi=${2:-96}
 HARNESS_NAME=windows_program
-[ "$dpi" = 96 ] || HARNESS_NAME=windows_program_$dpi
+[ "$dpi" = 96 ] || HARNESS_NAME=windows_program_$((dpi * 100 / 96))
 source "$(dirname "$0")/../harness.sh"
 scale=$((dpi / 96))
 source "$(dirname "$0")/drive_program.sh"

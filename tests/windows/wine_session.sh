@@ -1,9 +1,13 @@
 # Sourced by the Windows tests after harness.sh: a Wine prefix of the test's own in its work
-# folder, on its own virtual X server, with no Mono or Gecko prompt and no menu entries on
-# the host. The prefix's server is started before anything runs in it (after a cold start
-# the first programs can stall) and is ended on exit, with the X server.
-require_tools wine wineserver wineboot Xvfb
-start_xvfb
+# folder, on its own virtual X server with a window manager, with no Mono or Gecko prompt and
+# no menu entries on the host. The prefix's server is started before anything runs in it
+# (after a cold start the first programs can stall) and is ended on exit, with the X server.
+require_tools wine wineserver wineboot Xvfb openbox xprop
+start_xvfb 1280x1024  # room for the window at 200 %
+# Without a window manager Wine waits two seconds for each closed window to be withdrawn.
+openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
+harness_pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
 unset QT_QPA_PLATFORM  # no QT_ variable reaches a Windows program; WINEQT_ ones do
 export WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
