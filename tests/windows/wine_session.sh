@@ -9,7 +9,10 @@ openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
 harness_pids+=($!)
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
 unset QT_QPA_PLATFORM  # no QT_ variable reaches a Windows program; WINEQT_ ones do
-export WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
+# A home of its own too: Wine links the prefix's Desktop and Documents to the home's.
+export HOME=$harness_work/home WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
+mkdir -p "$HOME/Desktop"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 wine_cleanup() {
