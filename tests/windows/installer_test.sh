@@ -31,6 +31,7 @@ for entry in "${cases[@]}"; do
     [ -n "$target" ] || fail "$mode: the Start-menu entry points to no vantorel.exe"
     exe=$(wine winepath -u "$target" 2>/dev/null | tr -d '\r')
     [ -f "$exe" ] || fail "$mode: the Start-menu entry points to $target, which is not there"
+    [ -f "$(dirname "$exe")/LICENSE.txt" ] || fail "$mode: no licence beside the program"
     pass "$mode: installed, the Start-menu entry points to $target"
     check_defaults_computed "$exe"
     pass "$mode: the installed program computes the defaults and ends with Ctrl+Q"
