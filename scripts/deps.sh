@@ -58,6 +58,13 @@ vantorel_install() {
     fi
 }
 
+# The C library's de_DE.UTF-8, for the German-locale tests.
+vantorel_german_locale() {
+    if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+        "${vantorel_sudo[@]}" localedef -i de_DE -f UTF-8 de_DE.UTF-8
+    fi
+}
+
 # Unpacks Debian's source package NAME (this release's version) into DIR. Where apt knows no
 # source packages yet, it adds deb-src entries for the Debian archives it already uses (those
 # signed with Debian's archive key), once.
