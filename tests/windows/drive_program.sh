@@ -11,8 +11,9 @@ scale=${scale:-1}
 declare -A at=([btnComputeL1]="64 44" [txtSMA]="150 100" [txtM1]="150 140" [txtM2]="150 180"
     [txtL1]="150 228" [txtVelocity]="150 344")
 
-start_program() {  # EXE: from its own folder, as a shortcut starts it; sets program_pid, main
-    (cd "$(dirname "$1")" && exec wine "$1") >"$harness_work/program.log" 2>&1 &
+start_program() {  # EXE [VAR=VALUE...]: from its own folder, as a shortcut starts it; sets
+    # program_pid and main
+    (cd "$(dirname "$1")" && exec env "${@:2}" wine "$1") >"$harness_work/program.log" 2>&1 &
     program_pid=$!
     harness_pids+=("$program_pid")
     for _ in $(seq 300); do  # up to 30 s: the first start in a prefix loads every DLL

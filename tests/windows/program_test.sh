@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # The deployed Windows program under Wine, driven through X as a user would, in a table of
-# cases, each a fresh start; at Windows' 96 dpi or at another display setting.
-# Usage: program_test.sh VANTOREL_EXE [DPI]   (192: Windows' 200 %)
+# cases, each a fresh start; at Windows' 96 dpi or at another display setting, for an English
+# user or a German one.
+# Usage: program_test.sh VANTOREL_EXE [DPI [LOCALE]]   (192: Windows' 200 %; de_DE)
 set -euo pipefail
 program=$1
 dpi=${2:-96}
+locale=${3:-}
 HARNESS_NAME=windows_program
 [ "$dpi" = 96 ] || HARNESS_NAME=windows_program_$((dpi * 100 / 96))
+[ -z "$locale" ] || HARNESS_NAME=windows_program_$locale
+point=.
+if [ -n "$locale" ]; then
+    export VANTOREL_WINE_LOCALE=$locale.UTF-8
+    point=,  # the locale's decimal separator, as Windows gives it
+fi
 source "$(dirname "$0")/../harness.sh"
 scale=$((dpi / 96))
 source "$(dirname "$0")/drive_program.sh"
@@ -21,8 +29,8 @@ defaults() {
     expect_box txtVelocity ""
 }
 computed() {
-    expect_box txtL1 "1491544586.75608"
-    expect_box txtVelocity "29489.4285880961"
+    expect_box txtL1 "1491544586${point}75608"
+    expect_box txtVelocity "29489${point}4285880961"
 }
 by_mouse() { click btnComputeL1; computed; }
 # The focus starts on the button.
@@ -45,7 +53,7 @@ fault() {
         [ -n "$message" ] && break
     done
     grep -qx 'Division by zero' <<<"$message" || fail "the message does not name the fault: '$message'"
-    grep -qx 'm1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.' <<<"$message" ||
+    grep -qxF "m1 was read as 0, m2 as 5${point}9736E+24, sma as 149597870691." <<<"$message" ||
         fail "the message does not say how the boxes were read: '$message'"
     xdotool key Return
     sleep 0.5
@@ -66,6 +74,7 @@ cases=(
     "emptied m1: the fault message, then no results|fault"
 )
 [ "$dpi" = 96 ] || cases=("Compute with the pointer|by_mouse")
+[ -z "$locale" ] || cases=("Compute with the pointer|by_mouse" "emptied m1: the fault message, then no results|fault")
 for entry in "${cases[@]}"; do
     IFS='|' read -r name steps <<<"$entry"
     start_program "$program"
@@ -73,6 +82,6 @@ for entry in "${cases[@]}"; do
     # shellcheck disable=SC2086  # a function and its arguments
     $steps
     quit_program
-    pass "$name (${dpi} dpi, client area $((290 * scale))x$((396 * scale)))"
+    pass "$name (${dpi} dpi, client area $((290 * scale))x$((396 * scale))${locale:+, $locale})"
 done
 finish

@@ -13,6 +13,9 @@ unset QT_QPA_PLATFORM  # no QT_ variable reaches a Windows program; WINEQT_ ones
 export HOME=$harness_work/home WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
 mkdir -p "$HOME/Desktop"
 unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
+# Wine takes the user's locale from the C library's, for the whole prefix: English unless the
+# test asks for another (VANTOREL_WINE_LOCALE, such as de_DE.UTF-8).
+export LC_ALL=${VANTOREL_WINE_LOCALE:-C.UTF-8}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 mkdir -p "$WINEPREFIX"
 wine_cleanup() {
