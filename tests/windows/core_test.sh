@@ -8,13 +8,19 @@ source "$(dirname "$0")/wine_session.sh"
 WINEPATH=$(windows_paths "$1")
 export WINEPATH
 shift
-# At most as many at once as there are processors.
+# At most as many at once as there are processors (the X server and the window manager are
+# background jobs too, so the programs are counted by their own ids).
+running() {
+    local pid count=0
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && count=$((count + 1)); done
+    echo "$count"
+}
 pids=() names=()
 for program in "$@"; do
+    while [ "$(running)" -ge "$(nproc)" ]; do sleep 0.2; done
     name=$(basename "$program" .exe)
     wine "$program" --gtest_brief=1 >"$harness_work/$name.log" 2>&1 &
     pids+=($!) names+=("$name")
-    while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do sleep 0.2; done
 done
 failed=()
 for i in "${!pids[@]}"; do
