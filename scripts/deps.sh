@@ -33,6 +33,16 @@ vantorel_install_node() {
     command -v npm >/dev/null || vantorel_install npm
 }
 
+# The Windows build and its tests (scripts/windows): the MinGW-w64 cross compiler (posix
+# threads), Ninja, what builds GMP, MPFR and Qt from Debian's source packages (dpkg-dev
+# unpacks them; GMP needs the autotools; GoogleTest's source is the googletest package),
+# Qt's host tools of the same version (moc, rcc, uic; lrelease) and Qt's translations to
+# ship, NSIS and zip for the packages, and Wine with its fonts to run it all.
+VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
+    autoconf automake libtool texinfo m4 perl googletest
+    qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
+    xvfb xdotool xclip x11-utils imagemagick locales)
+
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
 [ "$(id -u)" -eq 0 ] || vantorel_sudo=(sudo)
@@ -62,6 +72,16 @@ vantorel_install() {
                 >/dev/null 2>&1 || echo "Could not install $pkg" >&2
         done
     fi
+}
+
+# The C library's UTF-8 locales that the tests in other locales need.
+vantorel_locales() {  # NAME... as in de_DE: each NAME.UTF-8 made where the system lacks it
+    local name
+    for name in "$@"; do
+        if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8$"; then
+            "${vantorel_sudo[@]}" localedef -i "$name" -f UTF-8 "$name.UTF-8"
+        fi
+    done
 }
 
 # Unpacks Debian's source package NAME (this release's version) into DIR. Where apt knows no

@@ -26,8 +26,8 @@ require_tools() {
 }
 
 # Starts Xvfb on a display it picks itself, and exports DISPLAY for the X11 session.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$harness_work/display" \
+start_xvfb() {  # [WIDTHxHEIGHT], 640x480 unless given
+    Xvfb -displayfd 3 -screen 0 "${1:-640x480}x24" -nolisten tcp 3>"$harness_work/display" \
         2>"$harness_work/xvfb.log" &
     harness_pids+=($!)
     for _ in $(seq 100); do [ -s "$harness_work/display" ] && break; sleep 0.1; done

@@ -20,6 +20,14 @@
 #include "solver/compute_fault.h"
 #include "tests/core/text_file.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 namespace vantorel {
 namespace {
 
@@ -229,9 +237,25 @@ TEST(FormatNumber, ReadsBackAsFifteenDigits) {
     }
 }
 
+// The process's processor time in seconds, which other programs' load does not stretch as it
+// does wall time. Linux counts it in microseconds; Windows only in scheduler ticks of about
+// 15.6 ms (and its std::clock is wall time).
+double ProcessSeconds() {
+#ifdef _WIN32
+    FILETIME creation, exit, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
+    const auto count = [](const FILETIME& t) {
+        return (std::uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return double(count(kernel) + count(user)) * 1e-7;  // 100 ns units
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
 // A pasted text as long as a box holds is read in one pass: ten times the text takes about
-// ten times as long, whatever its shape. Timed in processor time: on a loaded machine wall
-// time stretches a long reading more than a short one that fits in one time slice.
+// ten times as long, whatever its shape. Each text is read again and again for 200 ms of
+// processor time, so that even a Windows clock tick is a small part of what is measured.
 TEST(ParseNumber, TimeIsLinearInTheLength) {
     const auto repeat = [](const std::string& unit, std::size_t length) {
         std::string s;
@@ -239,17 +263,20 @@ TEST(ParseNumber, TimeIsLinearInTheLength) {
         s.resize(length);
         return s;
     };
-    const auto seconds = [](const std::string& text) {
-        double best = 1e9;
-        for (int run = 0; run < 5; ++run) {
-            const std::clock_t start = std::clock();
+    const auto seconds = [](const std::string& text) {  // per reading
+        constexpr double kSpan = 0.2;
+        long readings = 0;
+        const double start = ProcessSeconds();
+        double elapsed = 0.0;
+        do {
             try {
                 ParseNumber(text);
             } catch (const ComputeFault&) {
             }
-            best = std::min(best, double(std::clock() - start) / CLOCKS_PER_SEC);
-        }
-        return best;
+            ++readings;
+            elapsed = ProcessSeconds() - start;
+        } while (elapsed < kSpan);
+        return elapsed / double(readings);
     };
     constexpr std::size_t kBoxLength = 32767;
     const std::vector<std::pair<std::string, std::string>> shapes{

@@ -147,6 +147,9 @@ void Form1Test::cleanup() {
 }
 
 void Form1Test::window() {
+    // The platform plugin the entry asks for, where it names one (windows, under Wine).
+    const QByteArray platform = qgetenv("VANTOREL_EXPECT_PLATFORM");
+    if (!platform.isEmpty()) QCOMPARE(QGuiApplication::platformName().toUtf8(), platform);
     QCOMPARE(form_->windowTitle(), QStringLiteral("Vantorel"));
     CheckFixedSize();
     QCOMPARE(form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 13);
@@ -398,6 +401,8 @@ void Form1Test::quitShortcutCloses_data() {
     QTest::newRow("in a box") << "txtM2";
 }
 
+// Windows has no Quit sequence of its own (QKeySequence::Quit is empty there): Ctrl+Q is the
+// window's own, as elsewhere.
 void Form1Test::quitShortcutCloses() {
     QFETCH(QString, focus);
     auto* widget = form_->findChild<QWidget*>(focus);
@@ -545,13 +550,20 @@ void Form1Test::faults() {
     QCOMPARE(Box("txtVelocity")->text(), QStringLiteral("29489.4285880961"));
 }
 
-// Run by its own test entry under de_DE.UTF-8: the results take the locale's comma, the
-// inputs still read with a full stop, and nothing follows the C library's locale.
+// Run by its own test entry under de_DE.UTF-8 (on Windows, a German user locale): the results
+// take the locale's comma, the inputs still read with a full stop, and nothing follows the C
+// library's locale.
 void Form1Test::decimalCommaLocale() {
     if (qgetenv("VANTOREL_EXPECT_LOCALE") != "de_DE") {
         QSKIP("runs in the de_DE test entry");
     }
+    QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
     QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
+#ifdef Q_OS_WIN
+    // Qt sets the C library's locale from the environment on Linux, and leaves it alone on
+    // Windows: set it to the user's here, so that a conversion following it would show.
+    std::setlocale(LC_ALL, "");
+#endif
     QVERIFY2(std::strcmp(std::localeconv()->decimal_point, ",") == 0,
              "the C library's de_DE.UTF-8 locale is not installed");
     PressCompute();
@@ -743,10 +755,12 @@ void Form1Test::resultsReadByAssistiveTechnology() {
     }
 }
 
-// Run by its own test entry with QT_SCALE_FACTOR=2: every control twice the size in device
-// pixels, in the same places.
+// Run by its own test entry with QT_SCALE_FACTOR=2 (under Wine, WINEQT_SCALE_FACTOR: no QT_
+// variable reaches a Windows program there): every control twice the size in device pixels,
+// in the same places. The entry says so apart from Qt's variable, which must have reached.
 void Form1Test::doubleScale() {
-    if (qgetenv("QT_SCALE_FACTOR") != "2") QSKIP("runs in the scale-factor-2 test entry");
+    if (qgetenv("VANTOREL_EXPECT_SCALE") != "2") QSKIP("runs in the scale-factor-2 test entry");
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("2"));
     QCOMPARE(form_->windowHandle()->devicePixelRatio(), 2.0);
     QCOMPARE(form_->windowHandle()->handle() != nullptr, true);
     CheckFixedSize();

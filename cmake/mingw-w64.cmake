@@ -1,0 +1,16 @@
+# Cross build for 64-bit Windows with Debian's MinGW-w64 (posix threads, as Qt needs them).
+# VANTOREL_WINDOWS_PREFIX: the folder of the libraries built for Windows (Qt, GMP, MPFR,
+# GoogleTest).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(VANTOREL_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${VANTOREL_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VANTOREL_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER ${VANTOREL_MINGW}-windres)
+# Passed on to try_compile projects, which read the toolchain file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANTOREL_WINDOWS_PREFIX)
+set(CMAKE_FIND_ROOT_PATH /usr/${VANTOREL_MINGW} ${VANTOREL_WINDOWS_PREFIX})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The window's Qt Test suite built for Windows, run under Wine on the windows platform
+# plugin, in three runs: the whole suite, the German user locale and the scale factor 2.
+# Usage: gui_test.sh DLL_DIRS PLUGIN_DIR FORM1_TEST
+set -euo pipefail
+HARNESS_NAME=windows_gui
+source "$(dirname "$0")/../harness.sh"
+source "$(dirname "$0")/wine_session.sh"
+WINEPATH=$(windows_paths "$1")
+WINEQT_PLUGIN_PATH=$(windows_path "$2")
+program=$3
+# Qt Test's output reaches the terminal, not the debugger channel, only when told so.
+export WINEPATH WINEQT_PLUGIN_PATH WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_PLATFORM=windows
+export VANTOREL_EXPECT_PLATFORM=windows
+
+# name | test function (empty: all) | environment. Wine takes the user locale from the
+# host's; Qt's variables pass only with the WINE prefix.
+cases=(
+    "suite||"
+    "de_DE|decimalCommaLocale|LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 VANTOREL_EXPECT_LOCALE=de_DE"
+    "scale2|doubleScale|WINEQT_SCALE_FACTOR=2 VANTOREL_EXPECT_SCALE=2"
+)
+for entry in "${cases[@]}"; do
+    IFS='|' read -r name function environment <<<"$entry"
+    log=$harness_work/$name.log
+    # shellcheck disable=SC2086  # the environment is a list of words
+    if ! env $environment wine "$program" $function >"$log" 2>&1; then
+        cat "$log"
+        fail "$name: the window tests failed under Wine"
+    fi
+    grep -q '^Totals: [1-9][0-9]* passed, 0 failed' "$log" || { cat "$log"; fail "$name: no result"; }
+    # A case run in its own entry must run, not skip.
+    if [ -n "$function" ] && grep -q "^SKIP   : Form1Test::$function" "$log"; then
+        cat "$log"
+        fail "$name: $function skipped"
+    fi
+    pass "$name: $(grep '^Totals:' "$log")"
+done
+finish

@@ -1,0 +1,49 @@
+# Sourced by the Windows tests after harness.sh: a Wine prefix of the test's own in its work
+# folder, on its own virtual X server with a window manager, with no Mono or Gecko prompt and
+# no menu entries on the host. The prefix's server is started before anything runs in it
+# (after a cold start the first programs can stall) and is ended on exit, with the X server.
+require_tools wine wineserver wineboot Xvfb openbox xprop
+start_xvfb 1280x1024  # room for the window at 200 %
+# Without a window manager Wine waits two seconds for each closed window to be withdrawn.
+openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
+harness_pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
+unset QT_QPA_PLATFORM  # no QT_ variable reaches a Windows program; WINEQT_ ones do
+# A home of its own too: Wine links the prefix's Desktop and Documents to the home's.
+export HOME=$harness_work/home WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
+mkdir -p "$HOME/Desktop"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
+# Wine takes the user's locale from the C library's, for the whole prefix: English unless the
+# test asks for another (VANTOREL_WINE_LOCALE, such as de_DE.UTF-8).
+export LC_ALL=${VANTOREL_WINE_LOCALE:-C.UTF-8}
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$WINEPREFIX"
+wine_cleanup() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    harness_cleanup
+}
+trap wine_cleanup EXIT
+wineserver -p
+wineboot --init >"$harness_work/wineboot.log" 2>&1 || fail "wineboot --init: $(tail -5 "$harness_work/wineboot.log")"
+wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Wine"
+
+# The Windows form of a path on the host (Wine's drive Z: is the root).
+windows_path() {
+    local path
+    path=$(realpath -m "$1")
+    printf 'Z:%s' "${path//\//\\}"
+}
+# The Windows forms of a colon-separated list of host folders, for WINEPATH.
+windows_paths() {
+    local dir out=() dirs
+    IFS=: read -r -a dirs <<<"$1"
+    for dir in "${dirs[@]}"; do out+=("$(windows_path "$dir")"); done
+    (IFS=';' && printf '%s' "${out[*]}")
+}
+
+# Windows' display setting, as a user sets it: dots per inch, 96 at 100 %.
+set_display_dpi() {
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
+        fail "could not set LogPixels"
+}
