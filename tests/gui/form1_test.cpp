@@ -579,8 +579,14 @@ void Form1Test::decimalCommaLocale() {
     PressCompute();
     const auto seen = watcher_.TakeSeen();
     QCOMPARE(seen.size(), 1);
+#ifdef Q_OS_WIN
+    // Windows gives the program its words in the user's language, which is the locale's.
+    QCOMPARE(seen[0].informative,
+             QStringLiteral("m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691."));
+#else
     QCOMPARE(seen[0].informative,
              QStringLiteral("m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."));
+#endif
 }
 
 void Form1Test::language_data() {

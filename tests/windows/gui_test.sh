@@ -18,6 +18,8 @@ export VANTOREL_EXPECT_PLATFORM=windows
 cases=(
     "suite||"
     "de_DE|decimalCommaLocale|LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 VANTOREL_EXPECT_LOCALE=de_DE"
+    "de|language|LANGUAGE=de LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8"
+    "ja|language|LANGUAGE=ja LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8"
     "scale2|doubleScale|WINEQT_SCALE_FACTOR=2 VANTOREL_EXPECT_SCALE=2"
 )
 for entry in "${cases[@]}"; do

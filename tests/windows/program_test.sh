@@ -11,9 +11,14 @@ HARNESS_NAME=windows_program
 [ "$dpi" = 96 ] || HARNESS_NAME=windows_program_$((dpi * 100 / 96))
 [ -z "$locale" ] || HARNESS_NAME=windows_program_$locale
 point=.
+fault_name="Division by zero"
+reading="m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691."
 if [ -n "$locale" ]; then
     export VANTOREL_WINE_LOCALE=$locale.UTF-8
-    point=,  # the locale's decimal separator, as Windows gives it
+    # The locale's decimal separator, as Windows gives it, and the program's own German.
+    point=,
+    fault_name="Division durch null"
+    reading="m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691."
 fi
 source "$(dirname "$0")/../harness.sh"
 scale=$((dpi / 96))
@@ -52,8 +57,8 @@ fault() {
         message=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
         [ -n "$message" ] && break
     done
-    grep -qx 'Division by zero' <<<"$message" || fail "the message does not name the fault: '$message'"
-    grep -qxF "m1 was read as 0, m2 as 5${point}9736E+24, sma as 149597870691." <<<"$message" ||
+    grep -qxF "$fault_name" <<<"$message" || fail "the message does not name the fault: '$message'"
+    grep -qxF "$reading" <<<"$message" ||
         fail "the message does not say how the boxes were read: '$message'"
     xdotool key Return
     sleep 0.5
