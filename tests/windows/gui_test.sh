@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's Qt Test suite built for Windows, run under Wine on the windows platform
-# plugin, in three runs: the whole suite, the German user locale and the scale factor 2.
+# plugin, in runs of their own: the whole suite, the German user locale, the German and
+# Japanese users' languages, and the scale factor 2.
 # Usage: gui_test.sh DLL_DIRS PLUGIN_DIR FORM1_TEST
 set -euo pipefail
 HARNESS_NAME=windows_gui
@@ -18,8 +19,8 @@ export VANTOREL_EXPECT_PLATFORM=windows
 cases=(
     "suite||"
     "de_DE|decimalCommaLocale|LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 VANTOREL_EXPECT_LOCALE=de_DE"
-    "de|language|LANGUAGE=de LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8"
-    "ja|language|LANGUAGE=ja LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8"
+    "de|language:de|LANGUAGE=de LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8"
+    "ja|language:ja|LANGUAGE=ja LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8"
     "scale2|doubleScale|WINEQT_SCALE_FACTOR=2 VANTOREL_EXPECT_SCALE=2"
 )
 for entry in "${cases[@]}"; do
@@ -32,7 +33,10 @@ for entry in "${cases[@]}"; do
     fi
     grep -q '^Totals: [1-9][0-9]* passed, 0 failed' "$log" || { cat "$log"; fail "$name: no result"; }
     # A case run in its own entry must run, not skip.
-    if [ -n "$function" ] && grep -q "^SKIP   : Form1Test::$function" "$log"; then
+    # (function:row runs one row of a data table, reported as function(row))
+    reported=$function
+    [[ $function != *:* ]] || reported="${function%%:*}(${function#*:})"
+    if [ -n "$function" ] && grep -qF "SKIP   : Form1Test::$reported" "$log"; then
         cat "$log"
         fail "$name: $function skipped"
     fi
