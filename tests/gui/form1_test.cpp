@@ -557,9 +557,11 @@ void Form1Test::decimalCommaLocale() {
     if (qgetenv("VANTOREL_EXPECT_LOCALE") != "de_DE") {
         QSKIP("runs in the de_DE test entry");
     }
-    QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
     QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
 #ifdef Q_OS_WIN
+    // The user locale as Windows reports it. (On Linux the entry's LANGUAGE names the
+    // locale's language, while its numbers are German.)
+    QCOMPARE(QLocale::system().name(), QStringLiteral("de_DE"));
     // Qt sets the C library's locale from the environment on Linux, and leaves it alone on
     // Windows: set it to the user's here, so that a conversion following it would show.
     std::setlocale(LC_ALL, "");
