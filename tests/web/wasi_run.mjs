@@ -11,5 +11,6 @@ if (process.env.VANTOREL_WASI_DIR) {
 }
 const wasi = new WASI({ version: 'preview1', args: [program, ...args], env: {}, preopens });
 const module = await WebAssembly.compile(await readFile(program));
-const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+// wasiImport rather than getImportObject(), which node 18 (Debian 12's) lacks.
+const instance = await WebAssembly.instantiate(module, { wasi_snapshot_preview1: wasi.wasiImport });
 process.exitCode = wasi.start(instance);
