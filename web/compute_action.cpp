@@ -8,14 +8,6 @@ namespace vantorel {
 
 namespace {
 
-// The caption of the label that names a box.
-std::string CaptionOf(std::string_view box) {
-    for (const ControlSpec& entry : kControls) {
-        if (entry.buddy != nullptr && box == entry.buddy) return entry.text;
-    }
-    return std::string(box);
-}
-
 // "m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.", or which box's text is too
 // large for a number: the window's message, word for word.
 std::string Summary(const ComputeOutcome& outcome) {
@@ -56,10 +48,11 @@ ComputeOutcome Compute(std::string_view m1Text, std::string_view m2Text, std::st
     const auto read = [&](std::string_view box, std::string_view text) {
         try {
             const double value = ParseNumber(text);
-            outcome.read.emplace_back(CaptionOf(box), FormatNumber(value, separator));
+            outcome.read.emplace_back(std::string(CaptionOf(box)), FormatNumber(value, separator));
             return value;
         } catch (const ComputeFault& fault) {
-            if (fault.kind() == ComputeFault::Kind::Overflow) outcome.tooLarge = CaptionOf(box);
+            if (fault.kind() == ComputeFault::Kind::Overflow)
+                outcome.tooLarge = std::string(CaptionOf(box));
             throw;
         }
     };

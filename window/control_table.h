@@ -4,6 +4,7 @@
 // into logical pixels once, when the controls are made.
 
 #include <array>
+#include <string_view>
 
 namespace vantorel {
 
@@ -42,5 +43,14 @@ inline constexpr std::array<ControlSpec, 13> kControls{{
     {ControlKind::TextBox, "txtVelocity",  "",                 840, 4920, 3015, 495, 11, nullptr},
 }};
 // clang-format on
+
+// The caption of the label that names a box, as the user sees it; the box's own name where no
+// label names it.
+constexpr std::string_view CaptionOf(std::string_view box) {
+    for (const ControlSpec& entry : kControls) {
+        if (entry.buddy != nullptr && box == entry.buddy) return entry.text;
+    }
+    return box;
+}
 
 }  // namespace vantorel

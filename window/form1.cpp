@@ -49,14 +49,11 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     return control;
 }
 
-// The caption of the label that names a box, as the user sees it.
-QString CaptionOf(const QWidget* box) {
-    for (const ControlSpec& entry : kControls) {
-        if (entry.buddy != nullptr && box->objectName() == QLatin1String(entry.buddy)) {
-            return QString::fromUtf8(entry.text);
-        }
-    }
-    return box->objectName();
+// The caption of the label that names a box, as a QString.
+QString BoxCaption(const QWidget* box) {
+    const QByteArray name = box->objectName().toUtf8();
+    const std::string_view caption = CaptionOf(std::string_view(name.constData(), name.size()));
+    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 // The boxes read so far, for the fault message: a bare "Division by zero" names no box, and
@@ -68,10 +65,10 @@ class Readings {
     double Read(const QLineEdit* box) {
         try {
             const double value = ParseNumber(box->text().toStdString());
-            read_.append({CaptionOf(box), value});
+            read_.append({BoxCaption(box), value});
             return value;
         } catch (const ComputeFault& fault) {
-            if (fault.kind() == ComputeFault::Kind::Overflow) tooLarge_ = CaptionOf(box);
+            if (fault.kind() == ComputeFault::Kind::Overflow) tooLarge_ = BoxCaption(box);
             throw;
         }
     }
