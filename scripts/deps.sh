@@ -37,11 +37,12 @@ vantorel_install_node() {
 # threads), Ninja, what builds GMP, MPFR and Qt from Debian's source packages (dpkg-dev
 # unpacks them; GMP needs the autotools; GoogleTest's source is the googletest package),
 # Qt's host tools of the same version (moc, rcc, uic; lrelease) and Qt's translations to
-# ship, NSIS and zip for the packages, and Wine with its fonts to run it all.
+# ship, NSIS and zip for the packages, and Wine with its fonts, on a virtual X server with a
+# window manager, to run it all.
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
-    xvfb xdotool xclip x11-utils imagemagick locales)
+    xvfb openbox xdotool xclip x11-utils imagemagick locales)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()

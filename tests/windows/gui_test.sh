@@ -15,7 +15,8 @@ export WINEPATH WINEQT_PLUGIN_PATH WINEQT_FORCE_STDERR_LOGGING=1 WINEQT_QPA_PLAT
 export VANTOREL_EXPECT_PLATFORM=windows
 
 # name | test function (empty: all) | environment. Wine takes the user locale from the
-# host's; Qt's variables pass only with the WINE prefix.
+# host's; Qt's variables pass only with the WINE prefix. Each runs in a Wine session started
+# in its own environment.
 cases=(
     "suite||"
     "de_DE|decimalCommaLocale|LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 VANTOREL_EXPECT_LOCALE=de_DE"
@@ -27,6 +28,8 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r name function environment <<<"$entry"
     log=$harness_work/$name.log
     # shellcheck disable=SC2086  # the environment is a list of words
+    wine_session_restart $environment
+    # shellcheck disable=SC2086
     if ! env $environment wine "$program" $function >"$log" 2>&1; then
         cat "$log"
         fail "$name: the window tests failed under Wine"

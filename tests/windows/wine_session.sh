@@ -28,6 +28,18 @@ wineserver -p
 wineboot --init >"$harness_work/wineboot.log" 2>&1 || fail "wineboot --init: $(tail -5 "$harness_work/wineboot.log")"
 wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Wine"
 
+# Ends every process in the prefix and starts it again with the environment ENV... (words
+# such as LC_ALL=de_DE.UTF-8). Each Wine process writes its own locale's regional settings
+# to the prefix's registry as it starts, and the services Wine starts on its own take the
+# locale of the session's first program: a program run in another locale beside them can
+# read their decimal point instead of its own.
+wine_session_restart() {
+    wineserver -k 2>/dev/null || true
+    wineserver -w 2>/dev/null || true
+    env "$@" wineserver -p
+    env "$@" wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Wine ($*)"
+}
+
 # The Windows form of a path on the host (Wine's drive Z: is the root).
 windows_path() {
     local path
