@@ -213,12 +213,20 @@ describe(`the page in ${name}`, () => {
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
       assert.equal(await focused(page), 'fault-ok');
+      // The dialog is shut at once, its close event comes in a later task, and the page acts
+      // on that event: wait for it (this listener runs after the page's).
+      await page.evaluate(() => {
+        window.faultClosed = new Promise((resolve) => {
+          document.getElementById('fault').addEventListener('close', () => resolve(), { once: true });
+        });
+      });
       if (f.close === 'mouse') {
         await page.click('#fault-ok');
       } else {
         await page.keyboard.press(keys[f.close]);
       }
-      await page.waitForFunction(() => !document.getElementById('fault').open);
+      await page.evaluate(() => window.faultClosed);
+      assert.equal(await page.$eval('#fault', (d) => d.open), false);
       assert.deepEqual([await value(page, 'txtL1'), await value(page, 'txtVelocity')], f.after);
       assert.equal(await focused(page), 'btnComputeL1');
     });
