@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "compute_action.h"
+#include "outcome_json.h"
 #include "window/box_descriptions.h"
 #include "window/control_table.h"
 

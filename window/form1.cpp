@@ -14,9 +14,8 @@
 
 #include "accessible_box.h"
 #include "box_descriptions.h"
+#include "compute_action.h"
 #include "control_table.h"
-#include "number_text.h"
-#include "solver/l1_solver.h"
 
 namespace vantorel {
 
@@ -49,55 +48,29 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     return control;
 }
 
-// The caption of the label that names a box, as a QString.
-QString BoxCaption(const QWidget* box) {
-    const QByteArray name = box->objectName().toUtf8();
-    const std::string_view caption = CaptionOf(std::string_view(name.constData(), name.size()));
-    return QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size()));
+// The message's second line: how each box was read ("m1 was read as 0, m2 as 5.9736E+24,
+// sma as 149597870691."), as a bare "Division by zero" names no box and a text such as "1,5"
+// is read as 1 without a word; or which box's text is too large for a number. The list's
+// separator and its end are the translation's too, as languages punctuate and end a sentence
+// in their own way ("、", "。").
+QString Summary(const ComputeOutcome& outcome) {
+    if (!outcome.tooLarge.empty()) {
+        return Form1::tr("The text in %1 is too large for a number.")
+            .arg(QString::fromStdString(outcome.tooLarge));
+    }
+    QString list;
+    for (const auto& [caption, text] : outcome.read) {
+        const QString box = QString::fromStdString(caption);
+        const QString number = QString::fromStdString(text);
+        if (list.isEmpty()) {
+            list = Form1::tr("%1 was read as %2").arg(box, number);
+        } else {
+            list = Form1::tr("%1, %2", "the readings so far, and the next")
+                       .arg(list, Form1::tr("%1 as %2").arg(box, number));
+        }
+    }
+    return Form1::tr("%1.", "the end of the sentence of readings").arg(list);
 }
-
-// The boxes read so far, for the fault message: a bare "Division by zero" names no box, and
-// a text such as "1,5" is read as 1 without a word.
-class Readings {
-  public:
-    explicit Readings(std::string separator) : separator_(std::move(separator)) {}
-
-    double Read(const QLineEdit* box) {
-        try {
-            const double value = ParseNumber(box->text().toStdString());
-            read_.append({BoxCaption(box), value});
-            return value;
-        } catch (const ComputeFault& fault) {
-            if (fault.kind() == ComputeFault::Kind::Overflow) tooLarge_ = BoxCaption(box);
-            throw;
-        }
-    }
-
-    // "m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.", or which box's text is
-    // too large for a number. The list's separator and its end are the translation's too, as
-    // languages punctuate and end a sentence in their own way ("、", "。").
-    QString Summary() const {
-        if (!tooLarge_.isEmpty()) {
-            return Form1::tr("The text in %1 is too large for a number.").arg(tooLarge_);
-        }
-        QString list;
-        for (const auto& [caption, value] : read_) {
-            const QString number = QString::fromStdString(FormatNumber(value, separator_));
-            if (list.isEmpty()) {
-                list = Form1::tr("%1 was read as %2").arg(caption, number);
-            } else {
-                list = Form1::tr("%1, %2", "the readings so far, and the next")
-                           .arg(list, Form1::tr("%1 as %2").arg(caption, number));
-            }
-        }
-        return Form1::tr("%1.", "the end of the sentence of readings").arg(list);
-    }
-
-  private:
-    std::string separator_;
-    QList<QPair<QString, double>> read_;
-    QString tooLarge_;
-};
 
 // The fault's name in the user's language: the solver, which has no Qt, names it in English.
 QString FaultText(ComputeFault::Kind kind) {
@@ -178,32 +151,26 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Form1::btnComputeL1_Click() {
-    const std::string separator = QLocale::system().decimalPoint().toStdString();
-    Readings readings(separator);
-    double sma = 0.0;
-    L1Solution solution{};
-    try {
-        const double m1 = readings.Read(txtM1_);
-        const double m2 = readings.Read(txtM2_);
-        sma = readings.Read(txtSMA_);
-        solution = ComputeL1(m1, m2, sma);
-    } catch (const ComputeFault& fault) {
-        ReportFault(fault, readings.Summary());
-        // The results stand while the message is up; after it, none from other inputs.
-        txtL1_->clear();
-        txtVelocity_->clear();
-        return;
+    const ComputeOutcome outcome =
+        Compute(txtM1_->text().toStdString(), txtM2_->text().toStdString(),
+                txtSMA_->text().toStdString(), QLocale::system().decimalPoint().toStdString());
+    switch (outcome.step) {
+        case ComputeOutcome::Step::Inputs:
+            // The results stand while the message is up; after it, none from other inputs.
+            ReportFault(outcome);
+            txtL1_->clear();
+            txtVelocity_->clear();
+            return;
+        case ComputeOutcome::Step::Velocity:
+            txtL1_->setText(QString::fromStdString(outcome.l1));
+            txtVelocity_->clear();  // an older velocity beside the new distance would mislead
+            ReportFault(outcome);
+            return;
+        case ComputeOutcome::Step::Done:
+            break;
     }
-    txtL1_->setText(QString::fromStdString(FormatNumber(solution.l1Distance, separator)));
-    double velocity = 0.0;
-    try {
-        velocity = OrbitalVelocity(sma, solution.l1Distance, solution.referencePeriod);
-    } catch (const ComputeFault& fault) {
-        txtVelocity_->clear();  // an older velocity beside the new distance would mislead
-        ReportFault(fault, readings.Summary());
-        return;
-    }
-    txtVelocity_->setText(QString::fromStdString(FormatNumber(velocity, separator)));
+    txtL1_->setText(QString::fromStdString(outcome.l1));
+    txtVelocity_->setText(QString::fromStdString(outcome.velocity));
     AnnounceResults();
 }
 
@@ -216,10 +183,10 @@ void Form1::AnnounceResults() {
     Announce(btnComputeL1_, message);
 }
 
-void Form1::ReportFault(const ComputeFault& fault, const QString& reading) {
-    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle), FaultText(fault.kind()),
-                    QMessageBox::Ok, this);
-    box.setInformativeText(reading);
+void Form1::ReportFault(const ComputeOutcome& outcome) {
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
+                    FaultText(outcome.fault), QMessageBox::Ok, this);
+    box.setInformativeText(Summary(outcome));
     // Selectable, so that the user can copy the message into a report.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();

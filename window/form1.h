@@ -7,7 +7,7 @@ class QPushButton;
 
 namespace vantorel {
 
-class ComputeFault;
+struct ComputeOutcome;
 
 // The calculator's only window: the inputs, the Compute button and the results.
 class Form1 : public QWidget {
@@ -25,7 +25,7 @@ class Form1 : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void ReportFault(const ComputeFault& fault, const QString& reading);
+    void ReportFault(const ComputeOutcome& outcome);
     void AnnounceResults();
 
     QPushButton* btnComputeL1_ = nullptr;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compute_action.h"
+#include "outcome_json.h"
 
 namespace {
 
