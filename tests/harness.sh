@@ -46,3 +46,12 @@ wait_for_windows() {
     done
     fail "expected $1 window(s) named Vantorel, saw $(vantorel_windows | wc -l)"
 }
+# Waits up to ten seconds until no more than COUNT windows named Vantorel are visible, as a
+# closed message box goes only when the program has handled the key; fails with MESSAGE.
+wait_for_windows_closed() {  # COUNT MESSAGE
+    for _ in $(seq 100); do
+        [ "$(vantorel_windows | wc -l)" -le "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
+}

@@ -89,10 +89,9 @@ case "$message" in
 esac
 import -window "$box" "$out/fault.png"
 xdotool key Return
-sleep 0.5
+wait_for_windows_closed 1 "the message did not close"
 
 kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
-[ "$(vantorel_windows | wc -l)" -eq 1 ] || fail "the message did not close"
 pass "the program runs on after the fault"
 # No result from other inputs stays once the message is dismissed.
 expect_box txtL1 150 228 ""

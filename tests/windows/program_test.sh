@@ -61,8 +61,7 @@ fault() {
     grep -qxF "$reading" <<<"$message" ||
         fail "the message does not say how the boxes were read: '$message'"
     xdotool key Return
-    sleep 0.5
-    [ "$(vantorel_windows | wc -l)" -eq 1 ] || fail "the message did not close"
+    wait_for_windows_closed 1 "the message did not close"
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
     expect_box txtL1 ""
     expect_box txtVelocity ""
