@@ -85,13 +85,13 @@ vantorel_locales() {  # NAME... as in de_DE: each NAME.UTF-8 made where the syst
     done
 }
 
-# Unpacks Debian's source package NAME (this release's version) into DIR. Where apt knows no
-# source packages yet, it adds deb-src entries for the Debian archives it already uses (those
-# signed with Debian's archive key), once.
-vantorel_source() {
-    local name=$1 dir=$2
+# Makes Debian's source package NAME known to apt: where apt knows no source packages yet, it
+# adds deb-src entries for the Debian archives it already uses (those signed with Debian's
+# archive key), once.
+vantorel_deb_src() {
+    local name=$1
     if ! command -v apt-get >/dev/null; then
-        echo "vantorel_source: needs apt-get for the source package $name" >&2
+        echo "vantorel_deb_src: needs apt-get for the source package $name" >&2
         return 1
     fi
     if ! apt-get source --print-uris -qq "$name" 2>/dev/null | grep -q "'"; then
@@ -103,6 +103,12 @@ vantorel_source() {
         printf '%s\n' "$stanzas" | "${vantorel_sudo[@]}" tee "$list" >/dev/null
         "${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq
     fi
+}
+
+# Unpacks Debian's source package NAME (this release's version) into DIR.
+vantorel_source() {
+    local name=$1 dir=$2
+    vantorel_deb_src "$name" || return 1
     mkdir -p "$dir"
     (cd "$dir" && apt-get source -qq "$name" >/dev/null)
 }
