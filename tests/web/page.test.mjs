@@ -59,6 +59,23 @@ async function press(page, how) {
   }
 }
 
+// Closes the fault message, by the pointer on OK or by a key, and waits for its close event,
+// on which the page acts: the dialog is shut at once, the event comes in a later task. (This
+// listener runs after the page's.)
+async function dismiss(page, how = 'mouse') {
+  await page.evaluate(() => {
+    window.faultClosed = new Promise((resolve) => {
+      document.getElementById('fault').addEventListener('close', () => resolve(), { once: true });
+    });
+  });
+  if (how === 'mouse') {
+    await page.click('#fault-ok');
+  } else {
+    await page.keyboard.press(keys[how]);
+  }
+  await page.evaluate(() => window.faultClosed);
+}
+
 // Waits for the results to settle: the dialog open, or the status region saying them.
 async function settle(page) {
   await page.waitForFunction(
@@ -213,19 +230,7 @@ describe(`the page in ${name}`, () => {
       await page.keyboard.press('Tab');
       await page.keyboard.up('Shift');
       assert.equal(await focused(page), 'fault-ok');
-      // The dialog is shut at once, its close event comes in a later task, and the page acts
-      // on that event: wait for it (this listener runs after the page's).
-      await page.evaluate(() => {
-        window.faultClosed = new Promise((resolve) => {
-          document.getElementById('fault').addEventListener('close', () => resolve(), { once: true });
-        });
-      });
-      if (f.close === 'mouse') {
-        await page.click('#fault-ok');
-      } else {
-        await page.keyboard.press(keys[f.close]);
-      }
-      await page.evaluate(() => window.faultClosed);
+      await dismiss(page, f.close);
       assert.equal(await page.$eval('#fault', (d) => d.open), false);
       assert.deepEqual([await value(page, 'txtL1'), await value(page, 'txtVelocity')], f.after);
       assert.equal(await focused(page), 'btnComputeL1');
@@ -319,7 +324,7 @@ describe(`the page in ${name}`, () => {
     await press(page, 'mouse');
     await page.waitForFunction(() => document.getElementById('fault').open);
     assert.deepEqual(await run(), []);
-    await page.click('#fault-ok');
+    await dismiss(page);
     await type(page, 'txtM1', defaults.m1);
   });
 
@@ -373,7 +378,7 @@ describe(`the page in ${name}`, () => {
     assert.equal(text(dialog.name), 'Division by zero');
     assert.equal(text(dialog.description), 'm1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.');
     assert.equal(property(dialog, 'modal'), true);
-    await page.click('#fault-ok');
+    await dismiss(page);
     await type(page, 'txtM1', defaults.m1);
   });
 
