@@ -167,8 +167,15 @@ class Session:
     # Orca writes its debug file through a block buffer, so a line can wait there for
     # seconds; a terminal gets each line at once. So the debug file is a pseudo-terminal,
     # and a thread copies what comes out of it into orca-debug.txt.
+    # Orca looks for the user's other Orcas with pgrep, over the whole machine: it refuses to
+    # start beside one, and with --replace kills it, a user's own screen reader or another
+    # test's. Its PATH here begins with a pgrep that finds none.
     def start_orca(self):
         self.orca_log = self.path("orca-debug.txt")
+        os.makedirs(self.path("bin"))
+        with open(self.path("bin", "pgrep"), "w") as f:
+            f.write("#!/bin/sh\n# No other Orca is this session's.\nexit 1\n")
+        os.chmod(self.path("bin", "pgrep"), 0o755)
         master, slave = os.openpty()
         tty.setraw(slave)
         self.pty_fds = [master, slave]
@@ -176,8 +183,9 @@ class Session:
         copier.start()
         env = dict(self.env, SPEECHD_CMD=self.path("no-speech-dispatcher"),
                    SPEECHD_ADDRESS="unix_socket:" + self.path("no-speechd.sock"),
-                   GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1")
-        self.spawn("orca", ["orca", "--replace", "--debug-file=" + os.ttyname(slave)], env=env)
+                   GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1",
+                   PATH=self.path("bin") + os.pathsep + self.env["PATH"])
+        self.spawn("orca", ["orca", "--debug-file=" + os.ttyname(slave)], env=env)
         return self.orca_log
 
     def copy_orca_log(self, master):
