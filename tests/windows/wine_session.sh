@@ -17,16 +17,32 @@ unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
 # test asks for another (VANTOREL_WINE_LOCALE, such as de_DE.UTF-8).
 export LC_ALL=${VANTOREL_WINE_LOCALE:-C.UTF-8}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-mkdir -p "$WINEPREFIX"
-wine_cleanup() {
+wine_end() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
+}
+wine_cleanup() {
+    wine_end
     harness_cleanup
 }
 trap wine_cleanup EXIT
-wineserver -p
-wineboot --init >"$harness_work/wineboot.log" 2>&1 || fail "wineboot --init: $(tail -5 "$harness_work/wineboot.log")"
-wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Wine"
+# The prefix made from nothing, its server started first. On a loaded machine a first boot
+# has been seen to fail once in about sixty ("could not load kernel32.dll" just after the
+# prefix was made): then the prefix is made again from nothing, once, and the first log shown.
+boot_prefix() {
+    wine_end
+    rm -rf "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    wineboot --init >"$harness_work/wineboot.log" 2>&1 &&
+        wine cmd /c exit >"$harness_work/first.log" 2>&1
+}
+if ! boot_prefix; then
+    echo "$HARNESS_NAME: the prefix's first boot failed, made again:" \
+        "$(tail -n 5 "$harness_work/wineboot.log" "$harness_work/first.log" 2>/dev/null)"
+    boot_prefix || fail "the prefix did not boot: $(tail -n 5 "$harness_work/wineboot.log" \
+        "$harness_work/first.log" 2>/dev/null)"
+fi
 
 # Ends every process in the prefix and starts it again with the environment ENV... (words
 # such as LC_ALL=de_DE.UTF-8). Each Wine process writes its own locale's regional settings
@@ -34,8 +50,7 @@ wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Win
 # locale of the session's first program: a program run in another locale beside them can
 # read their decimal point instead of its own.
 wine_session_restart() {
-    wineserver -k 2>/dev/null || true
-    wineserver -w 2>/dev/null || true
+    wine_end
     env "$@" wineserver -p
     env "$@" wine cmd /c exit >/dev/null 2>&1 || fail "a first program does not run under Wine ($*)"
 }
