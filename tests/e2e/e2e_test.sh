@@ -29,7 +29,10 @@ main=$(vantorel_windows | head -n1)
 read -r width height < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')
 [ "$width $height" = "290 396" ] || fail "window is ${width}x${height}, not 290x396"
 pass "the window opens at 290x396"
-xprop -id "$main" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)' || fail "the window has no icon"
+# The program sets its icon just after the first map, so it may come a moment after the window.
+has_icon() { xprop -id "$main" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)'; }
+for _ in $(seq 50); do has_icon && break; sleep 0.1; done
+has_icon || fail "the window has no icon"
 pass "the window carries the program's icon"
 
 click() {  # WINDOW X Y
