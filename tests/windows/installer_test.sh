@@ -46,9 +46,11 @@ for entry in "${cases[@]}"; do
     # shellcheck disable=SC2086  # the switches after the program
     wine "$uninstaller" ${uninstall#\"$uninstaller\"} >"$harness_work/uninstall.log" 2>&1 ||
         fail "$mode: the uninstaller failed"
-    # The uninstaller runs on from a copy of itself in the temporary folder: wait for it.
+    # The uninstaller runs on from a copy of itself in the temporary folder, removing the
+    # folder, then the Start-menu entry, then its registration: wait for all three.
     install_dir=$(dirname "$exe")
-    for _ in $(seq 300); do [ -e "$install_dir" ] || break; sleep 0.1; done
+    removed() { [ ! -e "$install_dir" ] && [ ! -e "$lnk" ] && ! wine reg query "$key" >/dev/null 2>&1; }
+    for _ in $(seq 60); do removed && break; sleep 0.5; done
     [ -e "$install_dir" ] && fail "$mode: $install_dir is still there: $(find "$install_dir" | head)"
     [ -e "$lnk" ] && fail "$mode: the Start-menu entry is still there"
     wine reg query "$key" >/dev/null 2>&1 && fail "$mode: the uninstaller is still registered"
