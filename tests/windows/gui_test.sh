@@ -24,15 +24,29 @@ cases=(
     "ja|language:ja|LANGUAGE=ja LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8"
     "scale2|doubleScale|WINEQT_SCALE_FACTOR=2 VANTOREL_EXPECT_SCALE=2"
 )
+# Runs one case in a session of its own: sets status.
+run_case() {  # ENVIRONMENT FUNCTION LOG
+    # shellcheck disable=SC2086  # the environment is a list of words
+    wine_session_restart $1
+    status=0
+    # shellcheck disable=SC2086
+    env $1 wine "$program" $2 >"$3" 2>&1 || status=$?
+}
 for entry in "${cases[@]}"; do
     IFS='|' read -r name function environment <<<"$entry"
     log=$harness_work/$name.log
-    # shellcheck disable=SC2086  # the environment is a list of words
-    wine_session_restart $environment
-    # shellcheck disable=SC2086
-    if ! env $environment wine "$program" $function >"$log" 2>&1; then
+    run_case "$environment" "$function" "$log"
+    # Under Wine the test program's Unix process has been seen to die of a segmentation
+    # fault once in some seventy runs after Qt Test had finished with every test passed,
+    # as Wine ends the process. That case runs once more, and must then end cleanly.
+    if [ "$status" -gt 128 ] && grep -q '^Totals: [1-9][0-9]* passed, 0 failed' "$log" &&
+        grep -q '^\*\*\*\*\*\*\*\*\* Finished testing' "$log"; then
+        echo "$HARNESS_NAME: $name: passed, then the process died of signal $((status - 128)) as it ended; run again"
+        run_case "$environment" "$function" "$log"
+    fi
+    if [ "$status" -ne 0 ]; then
         cat "$log"
-        fail "$name: the window tests failed under Wine"
+        fail "$name: the window tests failed under Wine (status $status)"
     fi
     grep -q '^Totals: [1-9][0-9]* passed, 0 failed' "$log" || { cat "$log"; fail "$name: no result"; }
     # A case run in its own entry must run, not skip.
