@@ -24,7 +24,7 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
 # texts, the two browsers, and the source packages' unpacking (dpkg-source, xz).
 VANTOREL_WEB_PACKAGES=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
     libclang-rt-19-dev-wasm32 wasi-libc llvm googletest g++ make cmake libmpfr-dev
-    chromium firefox-esr dpkg-dev xz-utils)
+    chromium firefox-esr dpkg-dev xz-utils python3)
 # And node with npm, for the WASI runs and the browser tests (puppeteer-core, axe-core): as
 # Debian's packages only where they are not on the PATH, so that a node installed otherwise
 # stays as it is.
@@ -42,7 +42,7 @@ vantorel_install_node() {
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
-    xvfb openbox xdotool xclip x11-utils imagemagick locales)
+    xvfb openbox xdotool xclip x11-utils imagemagick locales python3)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()

@@ -4,7 +4,9 @@
 //   OUT/vantorel.html   one file with all of it inside (the module as base64), for file://.
 // The controls are written from the module's own control table (vantorel_layout), so the page
 // has the window's captions, initial texts, places, sizes, tab order and descriptions.
-// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT
+// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT [NOTICES.txt SOURCE_INDEX.html]
+// The notices go into the folder as notices.txt, the source offer as source/index.html; the
+// single file carries the notices inside itself, where a link to notices.txt or source/ leads.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -12,7 +14,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasmPath, iconsDir, out] = process.argv.slice(2);
+const [wasmPath, iconsDir, out, noticesPath, sourceIndexPath] = process.argv.slice(2);
 const vantorelWasi = createRequire(import.meta.url)('./wasi.js');
 const read = (name) => readFileSync(join(here, name), 'utf8');
 
@@ -113,7 +115,12 @@ const files = {
   'vantorel.js': read('vantorel.js'),
   'manifest.webmanifest': `${JSON.stringify(manifest, null, 2)}\n`,
 };
+if (noticesPath) files['notices.txt'] = readFileSync(noticesPath, 'utf8');
 for (const [name, text] of Object.entries(files)) writeFileSync(join(site, name), text);
+if (sourceIndexPath) {
+  mkdirSync(join(site, 'source'));
+  copyFileSync(sourceIndexPath, join(site, 'source', 'index.html'));
+}
 writeFileSync(join(site, 'vantorel.wasm'), wasm);
 const cached = ['./', ...Object.keys(files), 'vantorel.wasm', ...icons.map(([name]) => `icons/${name}`)];
 const version = createHash('sha256');
@@ -128,11 +135,19 @@ writeFileSync(
 // The single file: everything inline, allowed by hash; nothing else may load.
 const script = `var vantorelModuleBase64 = '${wasm.toString('base64')}';\n${read('wasi.js')}\n${read('vantorel.js')}`;
 const svg = readFileSync(join(iconsDir, 'org.vantorel.Vantorel.svg')).toString('base64');
-writeFileSync(
-  join(out, 'vantorel.html'),
-  page({
-    csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(css)}; img-src data:; base-uri 'none'; form-action 'none'`,
-    head: `<style>${css}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${svg}">`,
-    scripts: `<script>${script}</script>`,
-  }),
-);
+// The notices inside the file, shown when a link leads to them (#notices), hidden otherwise.
+const notices = noticesPath
+  ? `<section id="notices" class="notices" aria-label="Notices"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
+  : '';
+const singleCss = notices
+  ? `${css}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n`
+  : css;
+let single = page({
+  csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(singleCss)}; img-src data:; base-uri 'none'; form-action 'none'`,
+  head: `<style>${singleCss}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${svg}">`,
+  scripts: `${notices}<script>${script}</script>`,
+});
+// No file lies beside the single one: its links to the notices and the source offer lead to
+// the notices inside it, which say where the source is.
+if (notices) single = single.replaceAll('href="notices.txt"', 'href="#notices"').replaceAll('href="source/"', 'href="#notices"');
+writeFileSync(join(out, 'vantorel.html'), single);
