@@ -38,22 +38,23 @@ def source_offer(artifact, table):
         " release's commit, with the build scripts (scripts/windows, scripts/web, scripts/release)",
     ]
     for c in table:
+        if c.get("source_offer") is False:
+            continue
         for s in c.get("resolved", []):
-            if c["id"] in ("wasi-libc", "llvm-runtimes", "mingw-w64") and artifact == "web":
-                continue
             dsc = next(f["name"] for f in s["files"] if f["name"].endswith(".dsc"))
             others = ", ".join(f["name"] for f in s["files"] if not f["name"].endswith(".dsc"))
             lines.append(f"  source/{dsc}  ({c['name'].split(' (')[0]}; with {others})")
     if artifact == "web":
-        lines += [
+        lines.append(
             f"  source/vantorel-{components.project_version()}-wasm-relink.tar.gz  the module's own object"
             " files and the command that links them with GMP and MPFR, to link it again with a"
-            " changed GMP or MPFR (LGPL-3 section 4(d)(0))",
-            "",
-            "WASI libc and LLVM's runtime libraries are under permissive licences (MIT, BSD,",
-            "Apache-2.0 with the LLVM exception) that ask for no source; they come from Debian's",
-            "source packages wasi-libc and llvm-toolchain-19 of the versions named below.",
-        ]
+            " changed GMP or MPFR (LGPL-3 section 4(d)(0))")
+    for c in table:
+        if c.get("source_offer") is False:
+            src = ", ".join(f"{s['name']} {s['version']}" for s in c["resolved"])
+            lines += ["", f"{c['name']}: under {c['license']},",
+                      "which asks for no source; it is not in source/, and it comes from Debian's",
+                      f"source package {src}."]
     lines += [
         "",
         "Each .dsc is a Debian source package: unpack it with `dpkg-source -x FILE.dsc`.",
@@ -151,12 +152,12 @@ def source_index(artifact, built):
     permissive = []
     for c in table:
         for s in c.get("resolved", []):
-            if c["id"] in ("gmp", "mpfr4"):
+            if c.get("source_offer") is not False:
                 for f in s["files"]:
                     items.append((f["name"], f"{c['name']}: Debian source package {s['name']} "
                                   f"{s['version']}" + (" (the .dsc; unpack with dpkg-source -x)"
                                                        if f["name"].endswith(".dsc") else "")))
-            elif c["id"] != "vantorel":
+            else:
                 permissive.append(f"{c['name']} {c['version']} ({c['license']}; Debian source "
                                   f"package {s['name']} {s['version']})")
     rows = "\n".join(f'<li><a href="{html.escape(name)}">{html.escape(name)}</a>: '
@@ -171,14 +172,15 @@ def source_index(artifact, built):
 </head>
 <body>
 <h1>Vantorel {version}: the source of this page</h1>
-<p>The web page runs Vantorel's own code and GNU MP and GNU MPFR, compiled together into one
-WebAssembly module. GMP and MPFR are under the GNU Lesser General Public License; their source,
-and what is needed to link the module again with changed versions of them, is here:</p>
+<p>The web page runs Vantorel's own code, GNU MP, GNU MPFR and the WASI C library, compiled
+together into one WebAssembly module. GMP and MPFR are under the GNU Lesser General Public
+License; their source, and what is needed to link the module again with changed versions of
+them, is here, with the source of the C library:</p>
 <ul>
 {rows}
 </ul>
-<p>The module also holds these libraries, whose licences ask for no source (their notices are
-in <a href="../notices.txt">notices.txt</a>):</p>
+<p>The module also holds these libraries, whose licence asks for no source (their notices are
+in <a href="../notices.txt">notices.txt</a>, with everyone's):</p>
 <ul>
 {extra}
 </ul>

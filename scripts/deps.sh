@@ -44,6 +44,11 @@ VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-ut
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
     xvfb openbox xdotool xclip x11-utils imagemagick locales python3)
 
+# The release (scripts/release): git for the source archive, apt's source tools for the Debian
+# source packages, and for its tests Debian's SPDX licence list and expression parser.
+VANTOREL_RELEASE_PACKAGES=(git dpkg-dev xz-utils python3 cmake node-spdx-expression-parse
+    node-spdx-license-ids node-spdx-exceptions)
+
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
 [ "$(id -u)" -eq 0 ] || vantorel_sudo=(sudo)
