@@ -118,6 +118,15 @@ vantorel_source() {
     (cd "$dir" && apt-get source -qq "$name" >/dev/null)
 }
 
+# Debian's GMP source has no manual (its licence), but its configure still lists the manual's
+# Makefile: an empty one in DIR/doc lets it run.
+vantorel_gmp_without_manual() {  # DIR
+    [ -f "$1/doc/Makefile.in" ] && return 0
+    mkdir -p "$1/doc"
+    printf 'all install install-data install-exec uninstall check clean distclean:\n' \
+        >"$1/doc/Makefile.in"
+}
+
 # The deb822 stanzas (or one-line entries) of apt's Debian archives, as deb-src.
 vantorel_debian_stanzas() {
     local file
