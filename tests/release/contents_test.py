@@ -133,15 +133,16 @@ def windows(build):
         m = re.search(r"^VANTOREL_WINDOWS_PREFIX:\w+=(.*)$", f.read(), re.M)
         cache = os.path.dirname(os.path.realpath(m.group(1)))
     check_links(os.path.join(build, "vantorel-link.map"), build, cache, table, found)
-    with open(notices_path, encoding="utf-8") as f:
-        notices = f.read()
+    with open(notices_path, "rb") as f:
+        raw = f.read()
+    notices = raw.decode("utf-8")
     if "\r\n" not in notices:
         fail("NOTICES.txt has no Windows line ends")
     compare("Vantorel/NOTICES.txt", notices, found)
     # The zip and the installer carry the same file.
     for zip_path in sorted(p for p in os.listdir(build) if p.endswith("-win64.zip")):
         with zipfile.ZipFile(os.path.join(build, zip_path)) as z:
-            if z.read("Vantorel/NOTICES.txt").decode("utf-8") != notices:
+            if z.read("Vantorel/NOTICES.txt") != raw:
                 fail(f"{zip_path}: Vantorel/NOTICES.txt differs from the folder's")
     with open(os.path.join(build, "nsis", "install.nsh"), encoding="utf-8") as f:
         if not re.search(r'^File ".*/Vantorel/NOTICES\.txt"$', f.read(), re.M):

@@ -44,11 +44,24 @@ def main():
     release, src = sys.argv[1:3]
     version = components.project_version()
     source = os.path.join(release, "source")
+    missing = {}
+    allow = os.environ.get("VANTOREL_ALLOW_MISSING_SOURCE") == "1"
+    if os.path.isfile(os.path.join(source, "MISSING.txt")):
+        with open(os.path.join(source, "MISSING.txt"), encoding="utf-8") as f:
+            for line in f:
+                missing[line.split()[2]] = line.strip()
+        if not allow:
+            fail(f"the source offer is incomplete: {', '.join(missing)}")
     offered = sources.offered([("windows", built(os.path.join(src, "build-windows"))),
                                ("web", built(os.path.join(src, "build-web")))])
     for (name, ver), files in offered.items():
         dsc = next(f for f in files if f["name"].endswith(".dsc"))
         path = os.path.join(source, dsc["name"])
+        for f in files:
+            if f["name"] in missing:
+                print(f"  NOT OFFERED (apt's archive did not serve it): {missing[f['name']]}")
+                if not os.path.isfile(path) or os.path.isfile(os.path.join(source, f["name"])):
+                    fail(f"{f['name']} is listed as missing but is there, or has no .dsc")
         if not os.path.isfile(path):
             fail(f"source/{dsc['name']} ({name} {ver}) is missing")
             continue
@@ -62,6 +75,8 @@ def main():
         for line in block.splitlines():
             digest, _, file = line.split()
             part = os.path.join(source, file)
+            if file in missing and allow:
+                continue
             if not os.path.isfile(part) or sha256(part) != digest:
                 fail(f"source/{file}, listed in {dsc['name']}, is missing or differs")
         print(f"  {dsc['name']}: complete")
