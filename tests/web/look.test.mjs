@@ -218,7 +218,13 @@ describe(`colours in ${name}`, () => {
       const { session, page } = await visit(look);
       try {
         const scheme = await page.evaluate(() => matchMedia('(prefers-color-scheme: dark)').matches);
-        if (!look.forcedColors) assert.equal(scheme, Boolean(look.dark), 'the scheme took');
+        if (!look.forcedColors) {
+          // The page follows the scheme: a dark ground in the dark one, a light one otherwise.
+          assert.equal(scheme, Boolean(look.dark), 'the scheme took');
+          const ground = await page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
+          const dark = luminance(ground.match(/\d+/g).slice(0, 3).map(Number)) < 0.2;
+          assert.equal(dark, Boolean(look.dark), `the ground ${ground}`);
+        }
         await page.evaluate(axe);
         for (const m1 of [undefined, '']) {
           await compute(page, m1);
@@ -253,34 +259,52 @@ describe(`colours in ${name}`, () => {
 describe(`a phone in ${name}`, () => {
   const phone = { width: 360, height: 640, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 
-  test('the keyboard leaves numbers alone, targets of 24 px, the message within the screen', async () => {
-    const { session, page } = await visit({}, chromium ? phone : { width: 360, height: 640 });
-    try {
-      const hints = await page.$$eval('#form1 > input', (boxes) =>
-        boxes.map((b) => [b.id, b.autocomplete, b.autocapitalize, b.getAttribute('autocorrect'), b.spellcheck, b.inputMode, b.enterKeyHint]),
-      );
-      assert.equal(hints.length, 6);
-      for (const [id, ...set] of hints) assert.deepEqual(set, ['off', 'none', 'off', false, 'text', 'done'], id);
-      // The longest message: a negative separation read from long texts, as wide as it comes.
-      await page.$eval('#txtM2', (box) => (box.value = '-1.23456789012345E-300'));
-      await page.$eval('#txtSMA', (box) => (box.value = '-1.23456789012345E+300'));
-      await compute(page, '1.23456789012345E+300');
-      const seen = await page.evaluate(() => {
-        const r = document.getElementById('fault').getBoundingClientRect();
-        const targets = [...document.querySelectorAll('button, input')]
-          .filter((e) => e.getClientRects().length)
-          .map((e) => [e.id, e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
-        return { width: innerWidth, height: innerHeight, left: r.left, right: r.right, top: r.top, bottom: r.bottom, targets };
-      });
-      assert.equal(seen.width, 360);
-      assert.ok(seen.left >= 15 && seen.right <= seen.width - 15, `the message from ${seen.left} to ${seen.right}`);
-      assert.ok(seen.top >= 0 && seen.bottom <= seen.height);
-      assert.equal(seen.targets.length, 8);
-      for (const [id, width, height] of seen.targets) assert.ok(width >= 24 && height >= 24, `${id}: ${width}x${height}`);
-    } finally {
-      await session.close();
-    }
-  });
+  // name, browser settings
+  const looks = [
+    ['', {}],
+    [' with a 32 px default font', { fontSize: 32 }],
+  ];
+  for (const [label, look] of looks) {
+    test(`the keyboard leaves numbers alone, targets of 24 px, the message within the screen${label}`, async () => {
+      const { session, page } = await visit(look, chromium ? phone : { width: 360, height: 640 });
+      try {
+        const hints = await page.$$eval('#form1 > input', (boxes) =>
+          boxes.map((b) => [b.id, b.autocomplete, b.autocapitalize, b.getAttribute('autocorrect'), b.spellcheck, b.inputMode, b.enterKeyHint]),
+        );
+        assert.equal(hints.length, 6);
+        for (const [id, ...set] of hints) assert.deepEqual(set, ['off', 'none', 'off', false, 'text', 'done'], id);
+        // The longest message: a negative separation read from long texts, as wide as it comes.
+        await page.$eval('#txtM2', (box) => (box.value = '-1.23456789012345E-300'));
+        await page.$eval('#txtSMA', (box) => (box.value = '-1.23456789012345E+300'));
+        await compute(page, '1.23456789012345E+300');
+        const seen = await page.evaluate(() => {
+          const r = document.getElementById('fault').getBoundingClientRect();
+          const targets = [...document.querySelectorAll('button, input')]
+            .filter((e) => e.getClientRects().length)
+            .map((e) => [e.id, e.getBoundingClientRect().width, e.getBoundingClientRect().height]);
+          return {
+            screen: innerWidth,
+            width: document.documentElement.clientWidth,
+            height: innerHeight,
+            page: document.documentElement.scrollWidth,
+            message: [r.left, r.right, r.top, r.bottom],
+            text: [...document.querySelectorAll('#fault > *')].map((e) => [e.id, e.scrollWidth, e.clientWidth]),
+            targets,
+          };
+        });
+        assert.equal(seen.screen, 360);
+        assert.ok(seen.page <= seen.width, `the page (${seen.page} px) no wider than the screen (${seen.width} px)`);
+        const [left, right, top, bottom] = seen.message;
+        assert.ok(left >= 15 && right <= seen.width - 15, `the message from ${left} to ${right}`);
+        assert.ok(top >= 0 && bottom <= seen.height, `the message from ${top} to ${bottom}`);
+        for (const [id, scroll, client] of seen.text) assert.ok(scroll <= client, `${id}: ${scroll} in ${client}`);
+        assert.equal(seen.targets.length, 8);
+        for (const [id, width, height] of seen.targets) assert.ok(width >= 24 && height >= 24, `${id}: ${width}x${height}`);
+      } finally {
+        await session.close();
+      }
+    });
+  }
 
   // Enter ("Done") closes the touch keyboard by leaving the box; from a real keyboard it does
   // nothing. Neither computes.
