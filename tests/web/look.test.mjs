@@ -72,12 +72,29 @@ const measure = (page) =>
           // The caption's own characters (a range over an element's contents may be its box).
           const range = document.createRange();
           range.selectNodeContents(c.firstChild ?? c);
+          // A box's scroll sizes do not count its own line: its text and the font's line box,
+          // measured in its font, against the room inside the padding.
+          if (c.localName === 'input') {
+            const style = getComputedStyle(c);
+            const context = document.createElement('canvas').getContext('2d');
+            context.font = `${style.fontSize} ${style.fontFamily}`;
+            const line = context.measureText(c.value || 'Ag');
+            const room = c.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+            return {
+              id: c.id,
+              kind: 'input',
+              window: true,
+              box: rect(c.getBoundingClientRect()),
+              client: [room, c.clientHeight],
+              scroll: [line.width, line.fontBoundingBoxAscent + line.fontBoundingBoxDescent],
+            };
+          }
           return {
             id: c.id || c.className,
             kind: c.localName,
             window: c.parentElement.id === 'form1',
             box: rect(c.getBoundingClientRect()),
-            text: c.localName === 'input' ? null : rect(range.getBoundingClientRect()),
+            text: rect(range.getBoundingClientRect()),
             client: [c.clientWidth, c.clientHeight],
             scroll: [c.scrollWidth, c.scrollHeight],
           };
