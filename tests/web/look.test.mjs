@@ -47,13 +47,15 @@ async function visit(look, viewport) {
   }
 }
 
-// Fills the result boxes (the longest texts they show with the defaults), or with M1 empty
-// brings up the fault message.
+// Fills the result boxes with the defaults (the longest texts they show then), or, with M1 as
+// given, brings up the fault message.
 async function compute(page, m1) {
   if (m1 !== undefined) await page.$eval('#txtM1', (box, text) => (box.value = text), m1);
   await page.click('#btnComputeL1');
   await page.waitForFunction(
-    () => document.getElementById('fault').open || document.getElementById('txtL1').value,
+    (fault) => (fault ? document.getElementById('fault').open : document.getElementById('txtL1').value),
+    {},
+    m1 !== undefined,
   );
 }
 
@@ -132,6 +134,7 @@ describe(`text sizes in ${name}`, () => {
         await compute(page, '');
         const seen = await measure(page);
         assert.equal(seen.font, 13 * scale, 'the setting took');
+        assert.equal(seen.controls.length, 13 + 4, 'the window and the message measured');
         for (const c of seen.controls) {
           assert.ok(c.scroll[0] <= c.client[0] && c.scroll[1] <= c.client[1], `${c.id} (${label}): ${c.scroll} in ${c.client}`);
           if (c.text) assert.ok(inside(c.text, c.box), `${c.id}'s text out of it (${label})`);
