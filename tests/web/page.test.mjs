@@ -451,10 +451,8 @@ test(`a German browser shows the decimal comma, in ${name}`, async () => {
     await type(page, 'txtM1', '');
     await press(page, 'mouse');
     await page.waitForFunction(() => document.getElementById('fault').open);
-    assert.equal(
-      await page.$eval('#fault-reading', (p) => p.textContent),
-      'm1 was read as 0, m2 as 5,9736E+24, sma as 149597870691.',
-    );
+    // In German words (language.test.mjs checks them), with the numbers as the boxes have them.
+    assert.match(await page.$eval('#fault-reading', (p) => p.textContent), /^m1 .* 0\b.* 5,9736E\+24\b.* 149597870691\b/);
   } finally {
     await german.close();
   }
