@@ -240,12 +240,14 @@ describe(`the page in ${name}`, () => {
   test('the tab order, and back to Compute', async () => {
     await page.focus('#btnComputeL1');
     const order = [];
-    for (let i = 0; i < 9 && order.at(-1) !== 'btnComputeL1'; i++) {
+    for (let i = 0; i < 11 && order.at(-1) !== 'btnComputeL1'; i++) {
       await page.keyboard.press('Tab');
       const id = await focused(page);
       if (id) order.push(id); // the browser's own controls, between the last box and the first
     }
-    assert.deepEqual(order, ['txtSMA', 'txtM1', 'txtM2', 'txtL1', 'txtL2', 'txtVelocity', 'btnComputeL1']);
+    // The window's order, then the two links of the line below it.
+    assert.deepEqual(order, ['txtSMA', 'txtM1', 'txtM2', 'txtL1', 'txtL2', 'txtVelocity',
+      'about-notices', 'about-source', 'btnComputeL1']);
   });
 
   test('Enter and Escape in a box do not compute', async () => {
