@@ -69,9 +69,9 @@
 <context>
     <name>vantorel::Page</name>
     <message>
-        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, the velocity in metres per second.</source>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
         <comment>the line below the calculator on the web page</comment>
-        <translation>Berechnet den inneren Lagrange-Punkt L1 zweier Körper und die Bahngeschwindigkeit dort. Massen in Kilogramm, Entfernungen in Metern, die Geschwindigkeit in Metern pro Sekunde.</translation>
+        <translation>Berechnet den inneren Lagrange-Punkt L1 zweier Körper und die Bahngeschwindigkeit dort. Massen in Kilogramm, Entfernungen in Metern, Geschwindigkeit in Metern pro Sekunde.</translation>
     </message>
     <message>
         <source>Licences</source>

@@ -69,7 +69,7 @@
 <context>
     <name>vantorel::Page</name>
     <message>
-        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, the velocity in metres per second.</source>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
         <comment>the line below the calculator on the web page</comment>
         <translation>Calcule le point de Lagrange intérieur L1 de deux corps et la vitesse orbitale en ce point. Masses en kilogrammes, distances en mètres, vitesse en mètres par seconde.</translation>
     </message>

@@ -69,7 +69,7 @@
 <context>
     <name>vantorel::Page</name>
     <message>
-        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, the velocity in metres per second.</source>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
         <comment>the line below the calculator on the web page</comment>
         <translation>Calcola il punto di Lagrange interno L1 di due corpi e la velocità orbitale in quel punto. Masse in chilogrammi, distanze in metri, velocità in metri al secondo.</translation>
     </message>

@@ -69,7 +69,7 @@
 <context>
     <name>vantorel::Page</name>
     <message>
-        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, the velocity in metres per second.</source>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
         <comment>the line below the calculator on the web page</comment>
         <translation>Wyznacza wewnętrzny punkt Lagrange’a L1 dwóch ciał i prędkość orbitalną w tym punkcie. Masy w kilogramach, odległości w metrach, prędkość w metrach na sekundę.</translation>
     </message>

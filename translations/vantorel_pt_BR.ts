@@ -69,7 +69,7 @@
 <context>
     <name>vantorel::Page</name>
     <message>
-        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, the velocity in metres per second.</source>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
         <comment>the line below the calculator on the web page</comment>
         <translation>Calcula o ponto de Lagrange interno L1 de dois corpos e a velocidade orbital nesse ponto. Massas em quilogramas, distâncias em metros e velocidade em metros por segundo.</translation>
     </message>

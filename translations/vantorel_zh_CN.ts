@@ -69,7 +69,7 @@
 <context>
     <name>vantorel::Page</name>
     <message>
-        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, the velocity in metres per second.</source>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
         <comment>the line below the calculator on the web page</comment>
         <translation>计算两个天体的内拉格朗日点 L1 及该处的轨道速度。质量单位为千克，距离单位为米，速度单位为米每秒。</translation>
     </message>

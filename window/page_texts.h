@@ -22,7 +22,7 @@ inline constexpr const char* kPageContext = "vantorel::Page";
 inline constexpr PageText kPageAbout = QT_TRANSLATE_NOOP3(
     "vantorel::Page",
     "Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in "
-    "kilograms, distances in metres, the velocity in metres per second.",
+    "kilograms, distances in metres, velocity in metres per second.",
     "the line below the calculator on the web page");
 inline constexpr PageText kPageNotices = QT_TRANSLATE_NOOP3(
     "vantorel::Page", "Licences",
