@@ -66,4 +66,22 @@
         <translation>L1 ist %1 Meter vom Sekundärkörper entfernt; Bahngeschwindigkeit %2 Meter pro Sekunde.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Berechnet den inneren Lagrange-Punkt L1 zweier Körper und die Bahngeschwindigkeit dort. Massen in Kilogramm, Entfernungen in Metern, Geschwindigkeit in Metern pro Sekunde.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Lizenzen</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Quellcode</translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,22 @@
         <translation>L1 está a %1 metros del secundario; velocidad orbital de %2 metros por segundo.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcula el punto de Lagrange interior L1 de dos cuerpos y la velocidad orbital en ese punto. Masas en kilogramos, distancias en metros y velocidad en metros por segundo.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licencias</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Código fuente</translation>
+    </message>
+</context>
 </TS>

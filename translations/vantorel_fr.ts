@@ -66,4 +66,22 @@
         <translation>L1 est à %1 mètres du secondaire&#xa0;; vitesse orbitale %2 mètres par seconde.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcule le point de Lagrange intérieur L1 de deux corps et la vitesse orbitale en ce point. Masses en kilogrammes, distances en mètres, vitesse en mètres par seconde.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licences</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Code source</translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,22 @@
         <translation>L1 si trova a %1 metri dal secondario; velocità orbitale %2 metri al secondo.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcola il punto di Lagrange interno L1 di due corpi e la velocità orbitale in quel punto. Masse in chilogrammi, distanze in metri, velocità in metri al secondo.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licenze</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Codice sorgente</translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,22 @@
         <translation>L1 は副天体から %1 メートル、軌道速度は毎秒 %2 メートルです。</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>2 つの天体の内側のラグランジュ点 L1 と、そこでの軌道速度を求めます。質量の単位はキログラム、距離はメートル、速度はメートル毎秒です。</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>ライセンス</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>ソースコード</translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,22 @@
         <translation>Odległość L1 od ciała wtórnego w metrach: %1; prędkość orbitalna w metrach na sekundę: %2.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Wyznacza wewnętrzny punkt Lagrange’a L1 dwóch ciał i prędkość orbitalną w tym punkcie. Masy w kilogramach, odległości w metrach, prędkość w metrach na sekundę.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licencje</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Kod źródłowy</translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,22 @@
         <translation>L1 está a %1 metros do secundário; velocidade orbital de %2 metros por segundo.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcula o ponto de Lagrange interno L1 de dois corpos e a velocidade orbital nesse ponto. Massas em quilogramas, distâncias em metros e velocidade em metros por segundo.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licenças</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Código-fonte</translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,22 @@
         <translation>Расстояние от L1 до вторичного тела в метрах: %1; орбитальная скорость в метрах в секунду: %2.</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Вычисляет внутреннюю точку Лагранжа L1 двух тел и орбитальную скорость в ней. Массы — в килограммах, расстояния — в метрах, скорость — в метрах в секунду.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Лицензии</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Исходный код</translation>
+    </message>
+</context>
 </TS>

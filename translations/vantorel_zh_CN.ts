@@ -66,4 +66,22 @@
         <translation>L1 距次天体 %1 米；轨道速度为每秒 %2 米。</translation>
     </message>
 </context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>计算两个天体的内拉格朗日点 L1 及该处的轨道速度。质量单位为千克，距离单位为米，速度单位为米每秒。</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>许可证</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>源代码</translation>
+    </message>
+</context>
 </TS>

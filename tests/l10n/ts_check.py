@@ -3,8 +3,11 @@
 with the program's texts, and every message of every language must then be finished, none
 obsolete or missing, and each translation must hold the same %1, %2 as its source. Prints
 which translations exist and whether each is complete. The check itself is then shown to
-catch each of those faults in a spoiled copy.
-Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE..."""
+catch each of those faults in a spoiled copy. The web page takes every message of these files
+and, from Qt's own catalogues (qtbase_XX.qm, read by lconvert beside lupdate), the OK of its
+message as the window's message box shows it: each language's Qt catalogue must have it.
+Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE...
+(VANTOREL_QT_TRANSLATIONS: Qt's catalogues, /usr/share/qt6/translations unless set.)"""
 
 import glob
 import os
@@ -18,6 +21,29 @@ import xml.etree.ElementTree as ElementTree
 NAME = "l10n"
 SOURCE_FOLDERS = ("window", "app")
 PLACEHOLDER = re.compile(r"%L?(\d+)")
+
+
+# Qt's words the web page shows, by context and source.
+QT_MESSAGES = [("QPlatformTheme", "OK")]
+
+
+def qt_problems(lconvert, folder, language):
+    """What the page would lack of Qt's words in one language."""
+    path = os.path.join(folder, "qtbase_%s.qm" % language)
+    if not os.path.exists(path):
+        return ["no %s (Debian's qt6-translations-l10n)" % path]
+    result = subprocess.run([lconvert, "-i", path, "-of", "ts"], capture_output=True, text=True)
+    if result.returncode != 0:
+        return ["lconvert cannot read %s: %s" % (path, result.stderr.strip())]
+    found = []
+    root = ElementTree.fromstring(result.stdout)
+    for context_name, source in QT_MESSAGES:
+        texts = [m.find("translation") for c in root.iter("context")
+                 if c.findtext("name") == context_name for m in c.iter("message")
+                 if m.findtext("source") == source and not m.findtext("comment")]
+        if not any(t is not None and t.text and t.get("type") is None for t in texts):
+            found.append("Qt's %s lacks %s %r" % (os.path.basename(path), context_name, source))
+    return found
 
 
 def update(lupdate, source, folder):
@@ -92,6 +118,11 @@ def add_obsolete(text):
                         "</context>", 1)
 
 
+def unfinish_page_line(text):
+    return re.sub(r"(<source>Source code</source>.*?)<translation>", r'\1<translation type="unfinished">',
+                  text, count=1, flags=re.S)
+
+
 def drop_message(text):
     return re.sub(r"\s*<message>\s*<source>Overflow</source>.*?</message>", "", text,
                   count=1, flags=re.S)
@@ -102,6 +133,7 @@ SPOILED = [
     ("a translation without its %2", "ja", drop_placeholder, "placeholders differ"),
     ("a message no longer in the sources", "fr", add_obsolete, "obsolete"),
     ("a message missing from a .ts file", "ru", drop_message, "unfinished or missing"),
+    ("an unfinished word of the web page's own", "pl", unfinish_page_line, "unfinished"),
 ]
 
 
@@ -113,6 +145,8 @@ def main():
         print("%s: 0 passed, 1 failed" % NAME)
         return 1
     ts_folder = os.path.join(source, "translations")
+    lconvert = os.path.join(os.path.dirname(os.path.realpath(lupdate)), "lconvert")
+    qt_folder = os.environ.get("VANTOREL_QT_TRANSLATIONS", "/usr/share/qt6/translations")
 
     report = check(lupdate, source, ts_folder, languages)
     for language, (found, messages) in sorted(report.items()):
@@ -128,6 +162,34 @@ def main():
         else:
             passed += 1
             print("%s: %s: complete, %d messages translated" % (NAME, language, messages))
+
+    for language in languages:
+        found = qt_problems(lconvert, qt_folder, language)
+        if found:
+            failed += 1
+            print("%s: FAIL: %s: %s" % (NAME, language, "; ".join(found)))
+        else:
+            passed += 1
+            print("%s: %s: Qt's catalogue has the words the web page takes" % (NAME, language))
+    # A Qt catalogue without the OK.
+    work = tempfile.mkdtemp(prefix="vantorel-l10n-qt-")
+    try:
+        spoiled_ts = os.path.join(work, "qtbase_de.ts")
+        with open(spoiled_ts, "w", encoding="utf-8") as f:
+            f.write('<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n<TS version="2.1" '
+                    'language="de"><context><name>QPlatformTheme</name><message><source>Cancel'
+                    '</source><translation>Abbrechen</translation></message></context></TS>\n')
+        subprocess.run([lconvert, "-i", spoiled_ts, "-o", os.path.join(work, "qtbase_de.qm")],
+                       check=True, capture_output=True)
+        found = qt_problems(lconvert, work, "de")
+        if any("lacks QPlatformTheme 'OK'" in p for p in found):
+            passed += 1
+            print("%s: the check reports a Qt catalogue without the page's OK" % NAME)
+        else:
+            failed += 1
+            print("%s: FAIL: the check misses a Qt catalogue without the OK: %r" % (NAME, found))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
     for what, language, spoil, expected in SPOILED:
         work = tempfile.mkdtemp(prefix="vantorel-l10n-spoiled-")
