@@ -1,9 +1,12 @@
 #!/usr/bin/python3
 """The translations against the sources: lupdate brings a copy of each .ts file up to date
 with the program's texts, and every message of every language must then be finished, none
-obsolete or missing, and each translation must hold the same %1, %2 as its source. Prints
-which translations exist and whether each is complete. The check itself is then shown to
-catch each of those faults in a spoiled copy.
+obsolete or missing, and each translation must hold the same %1, %2 as its source. What a
+reader would trip over is checked too: a list of readings joined by commas in a language whose
+numbers take a decimal comma, French punctuation without its no-break space, ASCII
+punctuation in Chinese and Japanese, and the orbital velocity named by two terms. Prints which
+translations exist and whether each is complete. The check itself is then shown to catch each
+of those faults in a spoiled copy.
 Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE..."""
 
 import glob
@@ -18,6 +21,42 @@ import xml.etree.ElementTree as ElementTree
 NAME = "l10n"
 SOURCE_FOLDERS = ("window", "app")
 PLACEHOLDER = re.compile(r"%L?(\d+)")
+
+# The message that joins the fault message's readings ("m1 was read as 0, m2 as ..."). Where
+# the numbers take a decimal comma, a comma there too would make "m2 als 1,5, sma als 0" a
+# puzzle: these languages' locales write a decimal comma.
+JOINER = "%1, %2"
+DECIMAL_COMMA = {"de", "fr", "es", "it", "pt_BR", "pl", "ru"}
+# French sets a no-break space (narrow before ; ! ?) before these, so that none is left alone
+# at the start of a line.
+FRENCH_SPACED = re.compile(r"(?<![\u00a0\u202f])[;:!?]")
+# Chinese and Japanese take the full-width forms (，、：；（）。).
+ASCII_PUNCTUATION = re.compile(r"[,.;:!?()]")
+FULL_WIDTH = {"zh_CN", "ja"}
+# The velocity is named by one term in its description and in the announcement.
+VELOCITY_MESSAGES = (
+    "Speed of a body at L1 circling the primary, in metres per second",
+    "L1 is %1 metres from the secondary; orbital velocity %2 metres per second.")
+VELOCITY_TERM = {"de": "Bahngeschwindigkeit", "fr": "vitesse orbitale",
+                 "es": "velocidad orbital", "it": "velocità orbitale",
+                 "pt_BR": "velocidade orbital", "pl": "prędkość orbitalna",
+                 "ru": "орбитальная скорость", "zh_CN": "轨道速度", "ja": "軌道速度"}
+
+
+def reading_problems(language, source, text):
+    """What a reader of the language would notice in one finished translation."""
+    found = []
+    where = "%r -> %r" % (source, text)
+    if source == JOINER and language in DECIMAL_COMMA and "," in text:
+        found.append("a comma joins the readings, and is the decimal mark: " + where)
+    if language == "fr" and FRENCH_SPACED.search(text):
+        found.append("no no-break space before French punctuation: " + where)
+    if language in FULL_WIDTH and ASCII_PUNCTUATION.search(text):
+        found.append("ASCII punctuation: " + where)
+    term = VELOCITY_TERM.get(language)
+    if source in VELOCITY_MESSAGES and term is not None and term.lower() not in text.lower():
+        found.append("the velocity is not named %r: %s" % (term, where))
+    return found
 
 
 def update(lupdate, source, folder):
@@ -53,6 +92,8 @@ def problems_of(path):
                 found.append("unfinished or missing: " + where)
             elif sorted(PLACEHOLDER.findall(source)) != sorted(PLACEHOLDER.findall(text)):
                 found.append("placeholders differ: %s -> %r" % (where, text))
+            else:
+                found.extend(reading_problems(language, source, text))
     return found, messages
 
 
@@ -97,11 +138,33 @@ def drop_message(text):
                   count=1, flags=re.S)
 
 
+def comma_joiner(text):
+    return re.sub(r"(<source>%1, %2</source>.*?<translation>)[^<]*", r"\1%1, %2", text,
+                  count=1, flags=re.S)
+
+
+def plain_space_in_french(text):
+    return text.replace("\u202f;", " ;", 1)
+
+
+def ascii_colon(text):
+    return text.replace("：", ":", 1)
+
+
+def speed_for_velocity(text):
+    return text.replace("Bahngeschwindigkeit eines", "Geschwindigkeit eines", 1)
+
+
 SPOILED = [
     ("an unfinished translation", "de", unfinish, "unfinished"),
     ("a translation without its %2", "ja", drop_placeholder, "placeholders differ"),
     ("a message no longer in the sources", "fr", add_obsolete, "obsolete"),
     ("a message missing from a .ts file", "ru", drop_message, "unfinished or missing"),
+    ("readings joined by a comma under a decimal comma", "pl", comma_joiner, "a comma joins"),
+    ("a French semicolon after an ordinary space", "fr", plain_space_in_french,
+     "no no-break space"),
+    ("an ASCII colon in Japanese", "ja", ascii_colon, "ASCII punctuation"),
+    ("the velocity named by another term", "de", speed_for_velocity, "the velocity is not"),
 ]
 
 
