@@ -129,6 +129,14 @@ class Form1Test : public QObject {
     void PressCompute() {
         QTest::mouseClick(form_->findChild<QPushButton*>("btnComputeL1"), Qt::LeftButton);
     }
+    // A press with one box's text changed, which is then put back: the dialogs it raised.
+    QList<ModalWatcher::Seen> PressWith(const char* box, const QString& text) {
+        const QString typed = Box(box)->text();
+        Box(box)->setText(text);
+        PressCompute();
+        Box(box)->setText(typed);
+        return watcher_.TakeSeen();
+    }
 
     std::unique_ptr<Form1> form_;
     ModalWatcher watcher_;
@@ -650,11 +658,7 @@ void Form1Test::everyLanguageUnderDecimalCommas() {
     const QList<std::tuple<const char*, QString, QString>> steps{{"txtM1", "", reading},
                                                                  {"txtM2", "1E400", tooLarge}};
     for (const auto& [box, text, informative] : steps) {
-        const QString typed = Box(box)->text();
-        Box(box)->setText(text);
-        PressCompute();
-        Box(box)->setText(typed);
-        const auto seen = watcher_.TakeSeen();
+        const auto seen = PressWith(box, text);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].informative, informative);
     }
@@ -772,11 +776,7 @@ void Form1Test::language() {
         {"txtM2", "1E400", faults[1], tooLarge},
         {"txtSMA", "-1", faults[2], QString()}};
     for (const auto& [box, text, message, informative] : steps) {
-        const QString typed = Box(box)->text();
-        Box(box)->setText(text);
-        PressCompute();
-        Box(box)->setText(typed);
-        const auto seen = watcher_.TakeSeen();
+        const auto seen = PressWith(box, text);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, QStringLiteral("Vantorel"));
         QCOMPARE(seen[0].text, message);
