@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 está a %1 metros del secundario; velocidad orbital de %2 metros por segundo.</translation>
+        <translation>L1 está a %1 metros del secundario; la velocidad orbital es de %2 metros por segundo.</translation>
     </message>
 </context>
 </TS>

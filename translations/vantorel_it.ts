@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 si trova a %1 metri dal secondario; velocità orbitale di %2 metri al secondo.</translation>
+        <translation>L1 si trova a %1 metri dal secondario; la velocità orbitale è di %2 metri al secondo.</translation>
     </message>
 </context>
 </TS>

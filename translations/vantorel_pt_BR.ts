@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 está a %1 metros do secundário; velocidade orbital de %2 metros por segundo.</translation>
+        <translation>L1 está a %1 metros do secundário; a velocidade orbital é de %2 metros por segundo.</translation>
     </message>
 </context>
 </TS>
