@@ -4,9 +4,9 @@ with the program's texts, and every message of every language must then be finis
 obsolete or missing, and each translation must hold the same %1, %2 as its source. What a
 reader would trip over is checked too: a list of readings joined by commas in a language whose
 numbers take a decimal comma, French punctuation without its no-break space, ASCII
-punctuation in Chinese and Japanese, and the orbital velocity named by two terms. Prints which
-translations exist and whether each is complete. The check itself is then shown to catch each
-of those faults in a spoiled copy.
+punctuation in Chinese and Japanese (these two also in the desktop entry and the metainfo),
+and the orbital velocity named by two terms. Prints which translations exist and whether each
+is complete. The check itself is then shown to catch each of those faults in a spoiled copy.
 Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE..."""
 
 import glob
@@ -27,9 +27,9 @@ PLACEHOLDER = re.compile(r"%L?(\d+)")
 # puzzle: these languages' locales write a decimal comma.
 JOINER = "%1, %2"
 DECIMAL_COMMA = {"de", "fr", "es", "it", "pt_BR", "pl", "ru"}
-# French sets a no-break space (narrow before ; ! ?) before these, so that none is left alone
-# at the start of a line.
-FRENCH_SPACED = re.compile(r"(?<![\u00a0\u202f])[;:!?]")
+# French sets a no-break space (narrow before ; ! ?) before these, and inside « », so that
+# none is left alone at the start or end of a line.
+FRENCH_SPACED = re.compile(r"(?<![\u00a0\u202f])[;:!?»]|«(?![\u00a0\u202f])")
 # Chinese and Japanese take the full-width forms (，、：；（）。).
 ASCII_PUNCTUATION = re.compile(r"[,.;:!?()]")
 FULL_WIDTH = {"zh_CN", "ja"}
@@ -43,16 +43,22 @@ VELOCITY_TERM = {"de": "Bahngeschwindigkeit", "fr": "vitesse orbitale",
                  "ru": "орбитальная скорость", "zh_CN": "轨道速度", "ja": "軌道速度"}
 
 
-def reading_problems(language, source, text):
-    """What a reader of the language would notice in one finished translation."""
+def punctuation_problems(language, text, where):
+    """The language's punctuation, as its typography sets it."""
     found = []
-    where = "%r -> %r" % (source, text)
-    if source == JOINER and language in DECIMAL_COMMA and "," in text:
-        found.append("a comma joins the readings, and is the decimal mark: " + where)
     if language == "fr" and FRENCH_SPACED.search(text):
-        found.append("no no-break space before French punctuation: " + where)
+        found.append("no no-break space at French punctuation: " + where)
     if language in FULL_WIDTH and ASCII_PUNCTUATION.search(text):
         found.append("ASCII punctuation: " + where)
+    return found
+
+
+def reading_problems(language, source, text):
+    """What a reader of the language would notice in one finished translation."""
+    where = "%r -> %r" % (source, text)
+    found = punctuation_problems(language, text, where)
+    if source == JOINER and language in DECIMAL_COMMA and "," in text:
+        found.append("a comma joins the readings, and is the decimal mark: " + where)
     term = VELOCITY_TERM.get(language)
     if source in VELOCITY_MESSAGES and term is not None and term.lower() not in text.lower():
         found.append("the velocity is not named %r: %s" % (term, where))
@@ -116,6 +122,27 @@ def check(lupdate, source, ts_folder, languages):
         return report
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+DESKTOP = "data/org.vantorel.Vantorel.desktop"
+METAINFO = "data/org.vantorel.Vantorel.metainfo.xml"
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+# Translated desktop keys whose values are sentences (Keywords is a list split by ASCII ;).
+DESKTOP_TEXTS = re.compile(r"^(GenericName|Comment)\[([A-Za-z_]+)\]=(.*)$", re.M)
+
+
+def data_problems(desktop, metainfo):
+    """The punctuation of the desktop entry's and the metainfo's translated texts."""
+    found = []
+    for key, language, text in DESKTOP_TEXTS.findall(desktop):
+        found.extend(punctuation_problems(language, text, "%s[%s]=%r" % (key, language, text)))
+    for element in ElementTree.fromstring(metainfo).iter():
+        language = element.get(XML_LANG)
+        if language is not None:
+            text = "".join(element.itertext())
+            found.extend(punctuation_problems(language, text, "<%s xml:lang=%s> %r" % (
+                element.tag, language, text)))
+    return found
 
 
 # Spoiled copies, each a fault the check must report: (what, language, edit of the text).
@@ -191,6 +218,29 @@ def main():
         else:
             passed += 1
             print("%s: %s: complete, %d messages translated" % (NAME, language, messages))
+
+    with open(os.path.join(source, DESKTOP), encoding="utf-8") as f:
+        desktop = f.read()
+    with open(os.path.join(source, METAINFO), encoding="utf-8") as f:
+        metainfo = f.read()
+    found = data_problems(desktop, metainfo)
+    if found:
+        failed += 1
+        print("%s: FAIL: the desktop entry and metainfo: %d problems:" % (NAME, len(found)))
+        for problem in found:
+            print("%s:     %s" % (NAME, problem))
+    else:
+        passed += 1
+        print("%s: the desktop entry and metainfo are punctuated as each language sets it" % NAME)
+    # The same with French guillemets spaced by ordinary spaces, and a Chinese ASCII comma.
+    spoiled = data_problems(desktop.replace("求两个天体的", "求两个天体的,", 1),
+                            metainfo.replace("«\u00a0", "« ", 1))
+    if len([p for p in spoiled if p not in found]) == 2:
+        passed += 1
+        print("%s: the check reports French guillemets and a Chinese comma in the data" % NAME)
+    else:
+        failed += 1
+        print("%s: FAIL: the check misses faults in the data: %r" % (NAME, spoiled))
 
     for what, language, spoil, expected in SPOILED:
         work = tempfile.mkdtemp(prefix="vantorel-l10n-spoiled-")
