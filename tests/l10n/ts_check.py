@@ -30,8 +30,11 @@ DECIMAL_COMMA = {"de", "fr", "es", "it", "pt_BR", "pl", "ru"}
 # French sets a no-break space (narrow before ; ! ?) before these, and inside « », so that
 # none is left alone at the start or end of a line.
 FRENCH_SPACED = re.compile(r"(?<![\u00a0\u202f])[;:!?»]|«(?![\u00a0\u202f])")
-# Chinese and Japanese take the full-width forms (，、：；（）。).
-ASCII_PUNCTUATION = re.compile(r"[,.;:!?()]")
+# Chinese and Japanese take the full-width forms (，、：；（）。); a full stop inside a name
+# or a number ("libc++ 1.0") is no punctuation.
+ASCII_PUNCTUATION = re.compile(r"[,;:!?()]|\.(?!\w)")
+# Addresses keep their own colons and dots.
+URL = re.compile(r"\w+://\S+")
 FULL_WIDTH = {"zh_CN", "ja"}
 # The velocity is named by one term in its description and in the announcement.
 VELOCITY_MESSAGES = (
@@ -46,6 +49,7 @@ VELOCITY_TERM = {"de": "Bahngeschwindigkeit", "fr": "vitesse orbitale",
 def punctuation_problems(language, text, where):
     """The language's punctuation, as its typography sets it."""
     found = []
+    text = URL.sub("", text)
     if language == "fr" and FRENCH_SPACED.search(text):
         found.append("no no-break space at French punctuation: " + where)
     if language in FULL_WIDTH and ASCII_PUNCTUATION.search(text):
