@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>L1 にあって主天体を周回する物体の速度（単位：メートル毎秒）</translation>
+        <translation>L1 にある物体が主天体を周回する軌道速度（単位：メートル毎秒）</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>%1 のテキストは数値として大きすぎます。</translation>
+        <translation>%1 の数値が大きすぎます。</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>

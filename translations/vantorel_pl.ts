@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Prędkość ciała w L1 krążącego wokół ciała głównego, w metrach na sekundę</translation>
+        <translation>Prędkość orbitalna ciała w punkcie L1 wokół ciała głównego, w metrach na sekundę</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Tekst w polu %1 przekracza zakres liczb.</translation>
+        <translation>Liczba w polu %1 jest zbyt duża.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -38,7 +38,7 @@
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>

@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Скорость тела в точке L1, обращающегося вокруг главного тела, в метрах в секунду</translation>
+        <translation>Орбитальная скорость тела в точке L1 вокруг главного тела, в метрах в секунду</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Текст в поле %1 слишком велик для числа.</translation>
+        <translation>Число в поле %1 слишком велико.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -38,11 +38,11 @@
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
-        <translation>%1 как %2</translation>
+        <translation>%1 — как %2</translation>
     </message>
     <message>
         <source>%1.</source>

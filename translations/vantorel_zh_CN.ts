@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>位于 L1、绕主天体运行的物体的速度，单位为米每秒</translation>
+        <translation>位于 L1 的物体绕主天体运行的轨道速度，单位为米每秒</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>%1 中的文本超出了数字的范围。</translation>
+        <translation>%1 中的数值过大。</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>

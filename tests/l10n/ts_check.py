@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """The translations against the sources: lupdate brings a copy of each .ts file up to date
 with the program's texts, and every message of every language must then be finished, none
-obsolete or missing, and each translation must hold the same %1, %2 as its source. Prints
-which translations exist and whether each is complete. The check itself is then shown to
-catch each of those faults in a spoiled copy. The web page takes every message of these files
+obsolete or missing, and each translation must hold the same %1, %2 as its source. What a
+reader would trip over is checked too: a list of readings joined by commas in a language whose
+numbers take a decimal comma, French punctuation without its no-break space, ASCII
+punctuation in Chinese and Japanese (these two also in the desktop entry and the metainfo),
+and the orbital velocity named by two terms. The web page takes every message of these files
 and, from Qt's own catalogues (qtbase_XX.qm, read by lconvert beside lupdate), the OK of its
 message as the window's message box shows it: each language's Qt catalogue must have it.
+Prints which translations exist and whether each is complete. The check itself is then shown
+to catch each of those faults in a spoiled copy.
 Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE...
 (VANTOREL_QT_TRANSLATIONS: Qt's catalogues, /usr/share/qt6/translations unless set.)"""
 
@@ -21,6 +25,52 @@ import xml.etree.ElementTree as ElementTree
 NAME = "l10n"
 SOURCE_FOLDERS = ("window", "app")
 PLACEHOLDER = re.compile(r"%L?(\d+)")
+
+# The message that joins the fault message's readings ("m1 was read as 0, m2 as ..."). Where
+# the numbers take a decimal comma, a comma there too would make "m2 als 1,5, sma als 0" a
+# puzzle: these languages' locales write a decimal comma.
+JOINER = "%1, %2"
+DECIMAL_COMMA = {"de", "fr", "es", "it", "pt_BR", "pl", "ru"}
+# French sets a no-break space (narrow before ; ! ?) before these, and inside « », so that
+# none is left alone at the start or end of a line.
+FRENCH_SPACED = re.compile(r"(?<![\u00a0\u202f])[;:!?»]|«(?![\u00a0\u202f])")
+# Chinese and Japanese take the full-width forms (，、：；（）。); a full stop inside a name
+# or a number ("libc++ 1.0") is no punctuation.
+ASCII_PUNCTUATION = re.compile(r"[,;:!?()]|\.(?!\w)")
+# Addresses keep their own colons and dots.
+URL = re.compile(r"\w+://\S+")
+FULL_WIDTH = {"zh_CN", "ja"}
+# The velocity is named by one term in its description and in the announcement.
+VELOCITY_MESSAGES = (
+    "Speed of a body at L1 circling the primary, in metres per second",
+    "L1 is %1 metres from the secondary; orbital velocity %2 metres per second.")
+VELOCITY_TERM = {"de": "Bahngeschwindigkeit", "fr": "vitesse orbitale",
+                 "es": "velocidad orbital", "it": "velocità orbitale",
+                 "pt_BR": "velocidade orbital", "pl": "prędkość orbitalna",
+                 "ru": "орбитальная скорость", "zh_CN": "轨道速度", "ja": "軌道速度"}
+
+
+def punctuation_problems(language, text, where):
+    """The language's punctuation, as its typography sets it."""
+    found = []
+    text = URL.sub("", text)
+    if language == "fr" and FRENCH_SPACED.search(text):
+        found.append("no no-break space at French punctuation: " + where)
+    if language in FULL_WIDTH and ASCII_PUNCTUATION.search(text):
+        found.append("ASCII punctuation: " + where)
+    return found
+
+
+def reading_problems(language, source, text):
+    """What a reader of the language would notice in one finished translation."""
+    where = "%r -> %r" % (source, text)
+    found = punctuation_problems(language, text, where)
+    if source == JOINER and language in DECIMAL_COMMA and "," in text:
+        found.append("a comma joins the readings, and is the decimal mark: " + where)
+    term = VELOCITY_TERM.get(language)
+    if source in VELOCITY_MESSAGES and term is not None and term.lower() not in text.lower():
+        found.append("the velocity is not named %r: %s" % (term, where))
+    return found
 
 
 # Qt's words the web page shows, by context and source.
@@ -79,6 +129,8 @@ def problems_of(path):
                 found.append("unfinished or missing: " + where)
             elif sorted(PLACEHOLDER.findall(source)) != sorted(PLACEHOLDER.findall(text)):
                 found.append("placeholders differ: %s -> %r" % (where, text))
+            else:
+                found.extend(reading_problems(language, source, text))
     return found, messages
 
 
@@ -101,6 +153,27 @@ def check(lupdate, source, ts_folder, languages):
         return report
     finally:
         shutil.rmtree(work, ignore_errors=True)
+
+
+DESKTOP = "data/org.vantorel.Vantorel.desktop"
+METAINFO = "data/org.vantorel.Vantorel.metainfo.xml"
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+# Translated desktop keys whose values are sentences (Keywords is a list split by ASCII ;).
+DESKTOP_TEXTS = re.compile(r"^(GenericName|Comment)\[([A-Za-z_]+)\]=(.*)$", re.M)
+
+
+def data_problems(desktop, metainfo):
+    """The punctuation of the desktop entry's and the metainfo's translated texts."""
+    found = []
+    for key, language, text in DESKTOP_TEXTS.findall(desktop):
+        found.extend(punctuation_problems(language, text, "%s[%s]=%r" % (key, language, text)))
+    for element in ElementTree.fromstring(metainfo).iter():
+        language = element.get(XML_LANG)
+        if language is not None:
+            text = "".join(element.itertext())
+            found.extend(punctuation_problems(language, text, "<%s xml:lang=%s> %r" % (
+                element.tag, language, text)))
+    return found
 
 
 # Spoiled copies, each a fault the check must report: (what, language, edit of the text).
@@ -128,12 +201,34 @@ def drop_message(text):
                   count=1, flags=re.S)
 
 
+def comma_joiner(text):
+    return re.sub(r"(<source>%1, %2</source>.*?<translation>)[^<]*", r"\1%1, %2", text,
+                  count=1, flags=re.S)
+
+
+def plain_space_in_french(text):
+    return text.replace("\u202f;", " ;", 1)
+
+
+def ascii_colon(text):
+    return text.replace("：", ":", 1)
+
+
+def speed_for_velocity(text):
+    return text.replace("Bahngeschwindigkeit eines", "Geschwindigkeit eines", 1)
+
+
 SPOILED = [
     ("an unfinished translation", "de", unfinish, "unfinished"),
     ("a translation without its %2", "ja", drop_placeholder, "placeholders differ"),
     ("a message no longer in the sources", "fr", add_obsolete, "obsolete"),
     ("a message missing from a .ts file", "ru", drop_message, "unfinished or missing"),
     ("an unfinished word of the web page's own", "pl", unfinish_page_line, "unfinished"),
+    ("readings joined by a comma under a decimal comma", "pl", comma_joiner, "a comma joins"),
+    ("a French semicolon after an ordinary space", "fr", plain_space_in_french,
+     "no no-break space"),
+    ("an ASCII colon in Japanese", "ja", ascii_colon, "ASCII punctuation"),
+    ("the velocity named by another term", "de", speed_for_velocity, "the velocity is not"),
 ]
 
 
@@ -190,6 +285,28 @@ def main():
             print("%s: FAIL: the check misses a Qt catalogue without the OK: %r" % (NAME, found))
     finally:
         shutil.rmtree(work, ignore_errors=True)
+    with open(os.path.join(source, DESKTOP), encoding="utf-8") as f:
+        desktop = f.read()
+    with open(os.path.join(source, METAINFO), encoding="utf-8") as f:
+        metainfo = f.read()
+    found = data_problems(desktop, metainfo)
+    if found:
+        failed += 1
+        print("%s: FAIL: the desktop entry and metainfo: %d problems:" % (NAME, len(found)))
+        for problem in found:
+            print("%s:     %s" % (NAME, problem))
+    else:
+        passed += 1
+        print("%s: the desktop entry and metainfo are punctuated as each language sets it" % NAME)
+    # The same with French guillemets spaced by ordinary spaces, and a Chinese ASCII comma.
+    spoiled = data_problems(desktop.replace("求两个天体的", "求两个天体的,", 1),
+                            metainfo.replace("«\u00a0", "« ", 1))
+    if len([p for p in spoiled if p not in found]) == 2:
+        passed += 1
+        print("%s: the check reports French guillemets and a Chinese comma in the data" % NAME)
+    else:
+        failed += 1
+        print("%s: FAIL: the check misses faults in the data: %r" % (NAME, spoiled))
 
     for what, language, spoil, expected in SPOILED:
         work = tempfile.mkdtemp(prefix="vantorel-l10n-spoiled-")
