@@ -11,11 +11,13 @@ export const browsers = {
   firefox: '/usr/lib/firefox-esr/firefox-esr',
 };
 
-// LANGUAGE: the browser's language, such as 'en-GB' or 'de-DE'. LOOK, as a visitor may have set
-// the browser: fontSize, the default font size in px; textZoom, Firefox's text-only zoom in
+// LANGUAGE: the browser's language, such as 'en-GB' or 'de-DE', or its languages in order of
+// preference ('en-US,de-DE'), the first also its own. LOOK, as a visitor may have set the
+// browser: fontSize, the default font size in px; textZoom, Firefox's text-only zoom in
 // percent (the system's text scale, applied to text only); dark, the dark colour scheme;
 // forcedColors, Firefox's own colours always (Chromium emulates that per page).
 export async function launch(name, language = 'en-GB', look = {}) {
+  const first = language.split(',')[0];
   const profile = mkdtempSync(join(tmpdir(), `vantorel-${name}-`));
   let browser;
   if (name === 'chromium') {
@@ -34,7 +36,7 @@ export async function launch(name, language = 'en-GB', look = {}) {
       '--disable-component-update',
       '--disable-sync',
       `--user-data-dir=${profile}`,
-      `--lang=${language}`,
+      `--lang=${first}`,
       `--accept-lang=${language}`,
     ];
     if (look.dark) args.push('--force-dark-mode');
@@ -45,7 +47,7 @@ export async function launch(name, language = 'en-GB', look = {}) {
       headless: true,
       args,
       ignoreDefaultArgs: true,
-      env: { ...process.env, LANGUAGE: language.replace('-', '_') },
+      env: { ...process.env, LANGUAGE: first.replace('-', '_') },
     });
   } else {
     browser = await puppeteer.launch({
@@ -55,7 +57,7 @@ export async function launch(name, language = 'en-GB', look = {}) {
       userDataDir: profile,
       extraPrefsFirefox: {
         'intl.accept_languages': language,
-        'intl.locale.requested': language,
+        'intl.locale.requested': first,
         'browser.shell.checkDefaultBrowser': false,
         'datareporting.policy.dataSubmissionEnabled': false,
         'layout.css.prefers-color-scheme.content-override': look.dark ? 0 : 1,
