@@ -5,15 +5,17 @@
 // The controls are written from the module's own control table (vantorel_layout), so the page
 // has the window's captions, initial texts, places, sizes, tab order and descriptions; the
 // words of every language from its catalogues (vantorel_language), as JSON in the page.
-// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT
+// The PNG icons are rendered from the SVG by rsvg-convert (RSVG), the same bytes on every build.
+// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT RSVG
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasmPath, iconsDir, out] = process.argv.slice(2);
+const [wasmPath, iconsDir, out, rsvg] = process.argv.slice(2);
 const vantorelWasi = createRequire(import.meta.url)('./wasi.js');
 const read = (name) => readFileSync(join(here, name), 'utf8');
 
@@ -56,7 +58,11 @@ for (const control of focusable) {
     : '';
   html.push(
     `<input id="${control.name}" type="text" value="${escape(control.text)}" maxlength="32767"` +
-      ` autocomplete="off" autocapitalize="off" spellcheck="false"${description}>`,
+      ` autocomplete="off" autocapitalize="off" autocorrect="off" spellcheck="false"` +
+      // The full keyboard: numbers here are written as 1.98911E+30, and only it has the E
+      // (and D) with + and -; "decimal" and "numeric" lack them, "decimal" gives a comma in
+      // languages that write one (the reading stops there), and "tel" has no letters.
+      ` inputmode="text" enterkeyhint="done"${description}>`,
   );
   if (control.description) {
     html.push(
@@ -64,11 +70,19 @@ for (const control of focusable) {
     );
   }
 }
+// The table's pixels in em of the 13 px text, so that the controls grow with the text
+// (a larger default font, text-only zoom) and keep their order and alignment. Rounded up by
+// about 1e-5 em, which at 13 px lands each edge on the table's whole pixel: browsers truncate
+// lengths to their layout units, and a value a hair below would lose one unit.
+const em = (px) => `${Math.ceil((px * 1e5) / 13 + 0.5) / 1e5}em`;
 const geometry = controls
-  .map((c) => `#${c.name} { left: ${c.left}px; top: ${c.top}px; width: ${c.width}px; height: ${c.height}px; }`)
+  .map(
+    (c) =>
+      `#${c.name} { left: ${em(c.left)}; top: ${em(c.top)}; width: ${em(c.width)}; height: ${em(c.height)}; }`,
+  )
   .join('\n');
 const css = `${read('vantorel.css')}
-#form1 { width: ${layout.width}px; height: ${layout.height}px; }
+#form1 { width: ${em(layout.width)}; height: ${em(layout.height)}; }
 ${geometry}
 `;
 
@@ -92,14 +106,36 @@ const page = (fields) =>
 const site = join(out, 'site');
 rmSync(site, { recursive: true, force: true });
 mkdirSync(join(site, 'icons'), { recursive: true });
+const svg = readFileSync(join(iconsDir, 'org.vantorel.Vantorel.svg'), 'utf8');
+// The maskable form: the icon's ground to every edge and its drawing at 80 %, so that the
+// bodies and the orbit stay inside the circle of 80 % of the side that every mask keeps.
+const ground = svg.match(/<rect[^>]*fill="(#[0-9a-fA-F]{6})"/)[1];
+const drawing = svg.slice(svg.indexOf('>', svg.indexOf('<svg')) + 1, svg.lastIndexOf('</svg>'));
+const maskable =
+  '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">' +
+  `<rect width="256" height="256" fill="${ground}"/>` +
+  `<g transform="translate(128 128) scale(0.8) translate(-128 -128)">${drawing}</g></svg>`;
+const render = (source, size) => {
+  const run = spawnSync(rsvg, ['-w', String(size), '-h', String(size), '-f', 'png'], {
+    input: source,
+    maxBuffer: 1 << 24,
+  });
+  if (run.status !== 0) throw new Error(`${rsvg}: ${run.stderr}`);
+  return run.stdout;
+};
+// name, sizes, type, purpose, bytes
+const png = (name, size, purpose, source) => [name, `${size}x${size}`, 'image/png', purpose, render(source, size)];
 const icons = [
-  ['org.vantorel.Vantorel.svg', 'any', 'image/svg+xml'],
-  ['org.vantorel.Vantorel-48.png', '48x48', 'image/png'],
-  ['org.vantorel.Vantorel-128.png', '128x128', 'image/png'],
-  ['org.vantorel.Vantorel-256.png', '256x256', 'image/png'],
+  ['org.vantorel.Vantorel.svg', 'any', 'image/svg+xml', 'any', svg],
+  png('org.vantorel.Vantorel-192.png', 192, 'any', svg),
+  png('org.vantorel.Vantorel-512.png', 512, 'any', svg),
+  png('org.vantorel.Vantorel-maskable-192.png', 192, 'maskable', maskable),
+  png('org.vantorel.Vantorel-maskable-512.png', 512, 'maskable', maskable),
 ];
-for (const [name] of icons) copyFileSync(join(iconsDir, name), join(site, 'icons', name));
+for (const [name, , , , bytes] of icons) writeFileSync(join(site, 'icons', name), bytes);
 const manifest = {
+  // The app's identity, kept when the page moves within its host (relative to the origin).
+  id: 'org.vantorel.Vantorel',
   name: layout.title,
   short_name: layout.title,
   description: texts.en.about,
@@ -108,7 +144,7 @@ const manifest = {
   display: 'standalone',
   background_color: '#efefef',
   theme_color: '#efefef',
-  icons: icons.map(([name, sizes, type]) => ({ src: `icons/${name}`, sizes, type })),
+  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}`, sizes, type, purpose })),
 };
 const files = {
   'index.html': page({
@@ -118,7 +154,7 @@ const files = {
       '<link rel="stylesheet" href="vantorel.css">',
       '<link rel="manifest" href="manifest.webmanifest">',
       '<link rel="icon" href="icons/org.vantorel.Vantorel.svg" type="image/svg+xml">',
-      '<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-256.png">',
+      '<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-maskable-192.png">',
     ].join('\n'),
     scripts: '<script src="wasi.js"></script>\n<script src="vantorel.js"></script>',
   }),
@@ -141,12 +177,11 @@ writeFileSync(
 
 // The single file: everything inline, allowed by hash; nothing else may load.
 const script = `var vantorelModuleBase64 = '${wasm.toString('base64')}';\n${read('wasi.js')}\n${read('vantorel.js')}`;
-const svg = readFileSync(join(iconsDir, 'org.vantorel.Vantorel.svg')).toString('base64');
 writeFileSync(
   join(out, 'vantorel.html'),
   page({
     csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(css)}; img-src data:; base-uri 'none'; form-action 'none'`,
-    head: `<style>${css}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${svg}">`,
+    head: `<style>${css}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
     scripts: `<script>${script}</script>`,
   }),
 );

@@ -170,6 +170,22 @@
     if (event.key === 'Enter' && event.repeat) event.preventDefault();
   });
 
+  // A touch keyboard labels Enter "Done" (enterkeyhint): in a box reached by touch it closes the
+  // keyboard, which then no longer hides the results. From a real keyboard Enter does nothing.
+  let touched = false;
+  document.addEventListener(
+    'pointerdown',
+    (event) => {
+      touched = event.pointerType === 'touch' || event.pointerType === 'pen';
+    },
+    true,
+  );
+  for (const box of document.querySelectorAll('#form1 > input')) {
+    box.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && touched) box.blur();
+    });
+  }
+
   ready.then(
     (compute) => {
       // The action without the page, for tests and measurements.

@@ -398,7 +398,7 @@ describe(`the page in ${name}`, () => {
     assert.equal(parsed.name, 'Vantorel');
     assert.deepEqual(
       parsed.icons.map((icon) => icon.sizes),
-      ['any', '48x48', '128x128', '256x256'],
+      ['any', '192x192', '512x512', '192x192', '512x512'],
     );
   });
 
