@@ -29,19 +29,23 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 root=$work/root
 
+# One debootstrap at a time for each tarball: the tests of one release wait for each other.
+mkdir -p "$cache"
+exec 9>"$tarball.lock"
+flock 9
 if [ ! -f "$tarball" ]; then
     echo "chroot_test: debootstrap --variant=minbase $release from $mirror (cached as $tarball)"
     debootstrap --variant=minbase "$release" "$root" "$mirror" >"$work/debootstrap.log" 2>&1 || {
         tail -n 20 "$work/debootstrap.log"
         exit 1
     }
-    mkdir -p "$cache"
     # Renamed into place when whole, so that a broken run is never taken for a cached one.
     tar -C "$root" -czf "$tarball.tmp.$$" . && mv "$tarball.tmp.$$" "$tarball"
 else
     mkdir -p "$root"
     tar -C "$root" -xzf "$tarball"
 fi
+exec 9>&-
 
 # The machine's name service, so that the archive's host resolves inside.
 cp /etc/resolv.conf "$root/etc/resolv.conf"
