@@ -12,7 +12,6 @@
 // The fused multiply-add instruction, chosen at run time: x86-64 with GCC or Clang.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTOREL_X86_FMA 1
-#include <immintrin.h>
 #else
 #define VANTOREL_X86_FMA 0
 #endif
@@ -253,7 +252,8 @@ detail::OneThirdEstimate EstimateByDekker(double x) { return EstimateWith<Dekker
 }
 
 bool ProcessorHasFma() {
-    static const bool has = __builtin_cpu_supports("fma");
+    // Both: the instruction is VEX-encoded, so it needs the AVX state too.
+    static const bool has = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx");
     return has;
 }
 #endif
