@@ -63,7 +63,7 @@ done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "no scalable icon"
 pass "icons at 48, 128, 256 and scalable"
 
-(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack failed"
+cmake --build "$build" --target deb >/dev/null || fail "cpack failed"
 deb=$(ls "$build"/vantorel_*.deb | head -n1)
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libmpfr6 libc6; do
