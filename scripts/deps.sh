@@ -97,10 +97,23 @@ vantorel_deb_src() {
         return 1
     fi
     vantorel_has_source "$name" && return 0
-    vantorel_add_deb_src || return 1
     local log
-    if ! log=$("${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq 2>&1) ||
-        ! vantorel_has_source "$name"; then
+    vantorel_apt_source_paths
+    if [ -e "$vantorel_src_parts/vantorel-deb-src.list" ] ||
+        [ -e "$vantorel_src_parts/vantorel-deb-src.sources" ]; then
+        # Added before, for another package: kept, and the lists brought up to date.
+        if vantorel_apt_reads_sources; then
+            log=$("${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq 2>&1)
+            vantorel_has_source "$name" && return 0
+            printf '%s\n' "$log" >&2
+            echo "vantorel_deb_src: apt's deb-src entries have no source package $name" >&2
+            return 1
+        fi
+    fi
+    vantorel_add_deb_src || return 1
+    # Another archive's failure need not be ours: what counts is whether NAME is now known.
+    log=$("${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq 2>&1)
+    if ! vantorel_has_source "$name"; then
         printf '%s\n' "$log" >&2
         echo "vantorel_deb_src: no source package $name from the deb-src entries added;" \
             "taking them away again" >&2
