@@ -3,7 +3,8 @@
 //                  and the service worker, for any static web server;
 //   OUT/vantorel.html   one file with all of it inside (the module as base64), for file://.
 // The controls are written from the module's own control table (vantorel_layout), so the page
-// has the window's captions, initial texts, places, sizes, tab order and descriptions.
+// has the window's captions, initial texts, places, sizes, tab order and descriptions; the
+// words of every language from its catalogues (vantorel_language), as JSON in the page.
 // Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -22,12 +23,18 @@ let memory = null;
 const instance = await WebAssembly.instantiate(module, vantorelWasi(module, () => memory));
 memory = instance.exports.memory;
 instance.exports._initialize();
-const at = instance.exports.vantorel_layout();
-const layout = JSON.parse(
-  new TextDecoder().decode(
-    new Uint8Array(memory.buffer, at, instance.exports.vantorel_output_length()),
-  ),
-);
+const calls = instance.exports;
+const answer = (at) =>
+  JSON.parse(new TextDecoder().decode(new Uint8Array(memory.buffer, at, calls.vantorel_output_length())));
+const layout = answer(calls.vantorel_layout());
+// The page's own words in each language, from the module's catalogues: the page picks the
+// visitor's language when it opens, before the module is loaded. English first, the sources.
+const texts = {};
+for (const name of ['', ...answer(calls.vantorel_languages())]) {
+  const bytes = new TextEncoder().encode(name);
+  new Uint8Array(memory.buffer, calls.vantorel_input(4, bytes.length), bytes.length).set(bytes);
+  texts[name || 'en'] = answer(calls.vantorel_language());
+}
 
 const escape = (text) =>
   String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
@@ -39,11 +46,11 @@ const focusable = controls.filter((c) => c.kind !== 'label').sort((a, b) => a.ta
 const html = [];
 for (const control of focusable) {
   if (control.kind === 'button') {
-    html.push(`<button id="${control.name}" type="button" autofocus>${escape(control.text)}</button>`);
+    html.push(`<button id="${control.name}" type="button" lang="en" autofocus>${escape(control.text)}</button>`);
     continue;
   }
   const label = labelOf(control);
-  if (label) html.push(`<label id="${label.name}" for="${control.name}">${escape(label.text)}</label>`);
+  if (label) html.push(`<label id="${label.name}" for="${control.name}" lang="en">${escape(label.text)}</label>`);
   const description = control.description
     ? ` title="${escape(control.description)}" aria-describedby="${control.name}-description"`
     : '';
@@ -66,9 +73,16 @@ ${geometry}
 `;
 
 const hash = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+// As JSON inside a script element of its own: no "<" in it, so nothing can end the element.
+const textsJson = JSON.stringify(texts).replaceAll('<', '\\u003c');
 const page = (fields) =>
   read('index.html')
     .replaceAll('@TITLE@', escape(layout.title))
+    .replaceAll('@ABOUT@', () => escape(texts.en.about))
+    .replace('@NOTICES@', () => escape(texts.en.notices))
+    .replace('@SOURCE@', () => escape(texts.en.source))
+    .replace('@OK@', () => escape(texts.en.ok))
+    .replace('@TEXTS@', () => textsJson)
     .replace('@CONTROLS@', html.join('\n'))
     .replace('@CSP@', fields.csp)
     .replace('@HEAD@', fields.head)
@@ -88,7 +102,7 @@ for (const [name] of icons) copyFileSync(join(iconsDir, name), join(site, 'icons
 const manifest = {
   name: layout.title,
   short_name: layout.title,
-  description: 'Finds the inner Lagrange point L1 of two bodies and the orbital velocity there.',
+  description: texts.en.about,
   start_url: './',
   scope: './',
   display: 'standalone',

@@ -11,8 +11,10 @@ export const browsers = {
   firefox: '/usr/lib/firefox-esr/firefox-esr',
 };
 
-// LANGUAGE: the browser's language, such as 'en-GB' or 'de-DE'.
+// LANGUAGE: the browser's language, such as 'en-GB' or 'de-DE', or its languages in order of
+// preference ('en-US,de-DE'), the first also its own.
 export async function launch(name, language = 'en-GB') {
+  const first = language.split(',')[0];
   const profile = mkdtempSync(join(tmpdir(), `vantorel-${name}-`));
   let browser;
   if (name === 'chromium') {
@@ -24,7 +26,7 @@ export async function launch(name, language = 'en-GB') {
       '--disable-component-update',
       '--disable-sync',
       `--user-data-dir=${profile}`,
-      `--lang=${language}`,
+      `--lang=${first}`,
       `--accept-lang=${language}`,
     ];
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -34,7 +36,7 @@ export async function launch(name, language = 'en-GB') {
       headless: true,
       args,
       ignoreDefaultArgs: true,
-      env: { ...process.env, LANGUAGE: language.replace('-', '_') },
+      env: { ...process.env, LANGUAGE: first.replace('-', '_') },
     });
   } else {
     browser = await puppeteer.launch({
@@ -44,7 +46,7 @@ export async function launch(name, language = 'en-GB') {
       userDataDir: profile,
       extraPrefsFirefox: {
         'intl.accept_languages': language,
-        'intl.locale.requested': language,
+        'intl.locale.requested': first,
         'browser.shell.checkDefaultBrowser': false,
         'datareporting.policy.dataSubmissionEnabled': false,
       },
