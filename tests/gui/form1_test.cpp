@@ -676,22 +676,24 @@ void Form1Test::language_data() {
     QTest::addColumn<QString>("cancel");            // and a word that differs from English
 
     // Each row runs in the test entry with its LANGUAGE; under de and ja the numbers take that
-    // locale's separator, in the last two rows the entries' de_DE one.
-    QTest::newRow("de")
-        << "de"
-        << "de"
-        << QStringList{"Abstand der beiden Körper, in Metern",
-                       "Masse des schwereren Körpers (des Primärkörpers), in Kilogramm",
-                       "Masse des leichteren Körpers (des Sekundärkörpers), in Kilogramm",
-                       "Abstand des Punkts L1 vom Sekundärkörper, in Metern",
-                       "L2: Hier wird nichts berechnet",
-                       "Bahngeschwindigkeit eines Körpers in L1 um den Primärkörper, in "
-                       "Metern pro Sekunde"}
-        << QStringList{"Division durch null", "Überlauf", "Ungültiges Argument"}
-        << "m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."
-        << "Die Zahl in m2 ist zu groß."
-        << "OK"
-        << "Abbrechen";
+    // locale's separator, in the last two rows the entries' de_DE one. German also where an
+    // untranslated language comes first: the search goes on down the list.
+    for (const char* preferred : {"de", "eo:de"}) {
+        QTest::newRow(preferred)
+            << preferred << "de"
+            << QStringList{"Abstand der beiden Körper, in Metern",
+                           "Masse des schwereren Körpers (des Primärkörpers), in Kilogramm",
+                           "Masse des leichteren Körpers (des Sekundärkörpers), in Kilogramm",
+                           "Abstand des Punkts L1 vom Sekundärkörper, in Metern",
+                           "L2: Hier wird nichts berechnet",
+                           "Bahngeschwindigkeit eines Körpers in L1 um den Primärkörper, in "
+                           "Metern pro Sekunde"}
+            << QStringList{"Division durch null", "Überlauf", "Ungültiges Argument"}
+            << "m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."
+            << "Die Zahl in m2 ist zu groß."
+            << "OK"
+            << "Abbrechen";
+    }
     QTest::newRow("ja")
         << "ja"
         << "ja"
