@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Deploys the Windows folder and makes the portable zip and the installer from it.
-# Usage: package.sh BUILD_DIR VERSION SOURCE_DIR STRIP
+# Usage: package.sh BUILD_DIR VERSION SOURCE_DIR STRIP SOURCE_PACKAGES
+# SOURCE_PACKAGES: the Debian source packages the libraries were built from, "NAME=VERSION;..."
 set -euo pipefail
-build=$1 version=$2 source=$3 strip=$4
+build=$1 version=$2 source=$3 strip=$4 source_packages=${5:-}
 folder=$build/Vantorel
 rm -rf "$folder"
 cmake --install "$build" --prefix "$folder" --strip >/dev/null
 # The libraries too: the MinGW runtime comes with its debugging symbols.
 find "$folder" -name '*.dll' -exec "$strip" --strip-unneeded {} +
+# The notices of everything the folder holds, at its top, where people look.
+python3 "$source/release/notices.py" windows "$folder/NOTICES.txt" --built "$source_packages"
 
 zip=$build/Vantorel-$version-win64.zip
 rm -f "$zip"
