@@ -42,7 +42,8 @@ vantorel_install_node() {
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
-    xvfb openbox xdotool xclip x11-utils imagemagick locales)
+    xvfb openbox xdotool xclip x11-utils imagemagick locales
+    osslsigncode openssl icoutils python3 python3-yaml)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
