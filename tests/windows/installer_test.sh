@@ -19,7 +19,7 @@ drive_c=$WINEPREFIX/drive_c
 (cd "$drive_c" && find . | sort) >"$harness_work/before"
 
 # The installer asks for no rights: only an install for all users needs them.
-wrestool -x -t 24 "$setup" 2>/dev/null | grep -q 'requestedExecutionLevel level="asInvoker"' ||
+wrestool -x --raw -t 24 "$setup" 2>/dev/null | grep -q 'requestedExecutionLevel level="asInvoker"' ||
     fail "the installer's manifest asks for more than the user's own rights"
 pass "the installer's manifest asks for no administrator rights (asInvoker)"
 
@@ -103,9 +103,18 @@ expect_version() {  # ROOT VERSION WHAT
     got=$(reg_value "$(uninstall_key "$1")" DisplayVersion)
     [ "$got" = "$2" ] || fail "$3: Apps and Features shows version '$got', not $2"
 }
-# The target of a shortcut: the local path stored in it.
+# The target of a shortcut: the local path stored in it (in UTF-16, at either alignment).
 shortcut_target() {  # LNK
-    { strings -n 6 "$1"; strings -n 6 -el "$1"; } | grep -i -m1 '^[A-Z]:\\.*\\vantorel\.exe$' || true
+    python3 - "$1" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+for start in (0, 1):
+    text = data[start:len(data) - (len(data) - start) % 2].decode("utf-16-le", "replace")
+    found = re.search(r'[A-Za-z]:\\[^\x00-\x1f"*?<>|\ufffd]*?\\vantorel\.exe', text, re.I)
+    if found:
+        print(found.group(0))
+        break
+PY
 }
 # Runs the registered silent uninstaller; it goes on from a copy of itself in the temporary
 # folder, removing the folder, then the Start-menu entry, then its registration.

@@ -44,7 +44,7 @@ icons() { icotool -l "$1" | sed 's/--index=[0-9]* //' | sort; }
     fail "the program's icon is not app/vantorel.ico: $(icons "$harness_work/icon.ico" | tr '\n' ' ')"
 pass "the program's icon: $(icons "$harness_work/icon.ico" | wc -l) images, those of app/vantorel.ico"
 # The application manifest (resource 1 of type 24, which Windows reads at start).
-manifest=$(wrestool -x -t 24 -n 1 "$exe" 2>/dev/null || true)
+manifest=$(wrestool -x --raw -t 24 -n 1 "$exe" 2>/dev/null || true)
 [ -n "$manifest" ] || fail "the program has no application manifest"
 # what | element in the manifest
 checks=(
