@@ -137,7 +137,7 @@ uninstall() {  # ROOT LNK WHAT
     [ -e "$2" ] && fail "$3: the Start-menu entry is still there"
     wine reg query "$key" >/dev/null 2>&1 && fail "$3: the uninstaller is still registered"
     wine reg query "$1\\Software\\Vantorel" >/dev/null 2>&1 &&
-        fail "$3: $1\\Software\\Vantorel is still there: $(wine reg query "$1\\Software\\Vantorel" 2>&1 | tr -d '\r')"
+        fail "$3: $1\\Software\\Vantorel is still there (InstallLocation $(reg_value "$1\\Software\\Vantorel" InstallLocation))"
     local left
     left=$(cd "$drive_c" && find . -iname '*vantorel*' -o -iname 'Qt6*.dll' -o -iname 'qwindows*.dll')
     [ -z "$left" ] || fail "$3: the uninstall left $left"
