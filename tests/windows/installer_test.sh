@@ -52,8 +52,9 @@ pass "made the installers of 0.9.0 and 99.0.0 from the same folder"
 setup_rc=0
 run_setup() {  # EXE ARGS...: the exit code in setup_rc, standard error in setup.err
     setup_rc=0
-    wine cmd /c "$(windows_path "$1") ${*:2}" >"$harness_work/setup.out" 2>"$harness_work/setup.err" ||
-        setup_rc=$?
+    timeout 300 wine cmd /c "$(windows_path "$1") ${*:2}" >"$harness_work/setup.out" \
+        2>"$harness_work/setup.err" || setup_rc=$?
+    [ "$setup_rc" != 124 ] || fail "$(basename "$1") ${*:2} did not end within 300 s (a window waiting?)"
 }
 expect_setup() {  # CODE WHAT EXE ARGS...
     local code=$1 what=$2
