@@ -20,7 +20,7 @@ case $locale in
     de_DE)  # the locale's decimal separator, as Windows gives it, and the program's own German
         point=,
         fault_name="Division durch null"
-        reading="m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691." ;;
+        reading="m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691." ;;
     zh_CN)  # Qt's own word on the button; German cannot tell, its OK is "OK"
         fault_name="除以零"
         reading=""
