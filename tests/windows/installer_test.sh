@@ -201,6 +201,17 @@ for entry in "${cases[@]}"; do
     expect_version "$root" "$version" "$mode: $version over 99.0.0 with /AllowDowngrade"
     pass "$mode: over 99.0.0 refused silently (exit 4), taken with /AllowDowngrade"
 
+    # The uninstaller refuses too while the program runs: a copy of it run for the folder
+    # (_?=, as it runs itself from the temporary folder), so that its exit code is its own.
+    start_program "$dir/vantorel.exe"
+    cp "$dir/Uninstall.exe" "$harness_work/Uninstall.exe"
+    expect_setup 3 "$mode: the uninstaller while the program runs" "$harness_work/Uninstall.exe" \
+        "/$mode" /S "_?=$(reg_value "$(uninstall_key "$root")" InstallLocation)"
+    same_files "$dir" "$folder" "$mode: the uninstaller while the program runs"
+    expect_version "$root" "$version" "$mode: the uninstaller while the program runs"
+    quit_program
+    pass "$mode: the uninstaller while the program runs: exit 3, nothing removed"
+
     uninstall "$root" "$lnk" "$mode"
     pass "$mode: the silent uninstaller removed the program, its entry, its registration and its keys"
 done
@@ -256,8 +267,12 @@ for _ in $(seq 30); do
     sleep 1
 done
 kill -0 "$setup_pid" 2>/dev/null && fail "the installer did not end on Finish"
-wait_for_windows 1
+for _ in $(seq 300); do  # up to 30 s, as a first start may take on a loaded machine
+    [ "$(vantorel_windows | wc -l)" -ge 1 ] && break
+    sleep 0.1
+done
 main=$(vantorel_windows | head -n1)
+[ -n "$main" ] || fail "the Finish page did not start the program"
 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
 xdotool key ctrl+q
 wait_for_windows_closed 0 "the program started by the Finish page did not end on Ctrl+Q"
