@@ -15,8 +15,6 @@ source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/drive_program.sh"
 require_tools makensis wrestool
 drive_c=$WINEPREFIX/drive_c
-# What a fresh prefix holds, to compare with after the uninstall.
-(cd "$drive_c" && find . | sort) >"$harness_work/before"
 
 # The installer asks for no rights: only an install for all users needs them.
 wrestool -x --raw -t 24 "$setup" 2>/dev/null | grep -q 'requestedExecutionLevel level="asInvoker"' ||
