@@ -46,7 +46,8 @@ vantorel_install_node() {
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
-    xvfb openbox xdotool xclip x11-utils imagemagick locales python3)
+    xvfb openbox xdotool xclip x11-utils imagemagick locales
+    osslsigncode openssl icoutils python3 python3-yaml)
 
 # The release (scripts/release): git for the source archive, apt's source tools for the Debian
 # source packages, and for its tests Debian's SPDX licence list and expression parser.
