@@ -1,19 +1,28 @@
 // The web page's WebAssembly module: the window's tables and its Compute action, exported to
 // the page's script. Texts pass as UTF-8 in the module's memory: the script asks for room for
-// each input, writes it there and calls vantorel_compute, which answers with JSON.
+// each input, writes it there and calls vantorel_compute, which answers with JSON. The words
+// come from the catalogue of the language the page chose (vantorel_language), English until
+// then.
 
 #include <array>
 #include <string>
 
+#include "catalogue.h"
 #include "outcome_json.h"
 #include "window/box_descriptions.h"
 #include "window/control_table.h"
+#include "window/page_texts.h"
 
 namespace {
 
-enum Slot { kM1, kM2, kSma, kSeparator, kSlots };
+enum Slot { kM1, kM2, kSma, kSeparator, kLanguage, kSlots };
 std::array<std::string, kSlots> inputs;
 std::string output;
+const vantorel::Catalogue* language = nullptr;
+
+std::string Translated(const char* context, const char* source, const char* comment) {
+    return vantorel::Translation(language, context, source, comment);
+}
 
 const char* Answer(std::string text) {
     output = std::move(text);
@@ -24,7 +33,8 @@ const char* Answer(std::string text) {
 
 extern "C" {
 
-// Room for LENGTH bytes of input SLOT (0 m1, 1 m2, 2 sma, 3 the decimal separator).
+// Room for LENGTH bytes of input SLOT (0 m1, 1 m2, 2 sma, 3 the decimal separator, 4 the
+// language for vantorel_language).
 __attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, int length) {
     if (slot < 0 || slot >= kSlots || length < 0) return nullptr;
     inputs[slot].assign(static_cast<std::size_t>(length), '\0');
@@ -33,7 +43,7 @@ __attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, in
 
 __attribute__((export_name("vantorel_compute"))) const char* vantorel_compute() {
     return Answer(vantorel::ToJson(
-        vantorel::Compute(inputs[kM1], inputs[kM2], inputs[kSma], inputs[kSeparator])));
+        vantorel::Compute(inputs[kM1], inputs[kM2], inputs[kSma], inputs[kSeparator]), Translated));
 }
 
 // The length of the last answer, in bytes.
@@ -67,5 +77,39 @@ __attribute__((export_name("vantorel_layout"))) const char* vantorel_layout() {
         json += '}';
     }
     return Answer(json + "]}");
+}
+
+// The languages with a translation, as their catalogues are named: ["de", ..., "pt_BR", ...].
+__attribute__((export_name("vantorel_languages"))) const char* vantorel_languages() {
+    std::string json = "[";
+    for (const vantorel::Catalogue& catalogue : vantorel::Catalogues()) {
+        if (json.size() > 1) json += ',';
+        json += vantorel::JsonString(catalogue.name);
+    }
+    return Answer(json + "]");
+}
+
+// Takes the language named in input slot 4 (a catalogue's name; anything else is English) for
+// every later text, and answers the page's own words in it: its lang tag, the boxes'
+// descriptions, the OK of the fault message (Qt's word, as in the window's message box) and
+// the line below the calculator.
+__attribute__((export_name("vantorel_language"))) const char* vantorel_language() {
+    using namespace vantorel;
+    language = FindCatalogue(inputs[kLanguage]);
+    std::string tag = language == nullptr ? "en" : language->name;
+    for (char& c : tag) c = c == '_' ? '-' : c;
+    std::string json = "{\"lang\":" + JsonString(tag) + ",\"descriptions\":{";
+    for (const BoxDescription& description : kBoxDescriptions) {
+        if (json.back() != '{') json += ',';
+        json += JsonString(description.box) + ":" +
+                JsonString(Translated("vantorel::Form1", description.text, nullptr));
+    }
+    const auto page = [](const PageText& text) {
+        return JsonString(Translated(kPageContext, text.source, text.comment));
+    };
+    json += "},\"ok\":" + JsonString(Translated("QPlatformTheme", "OK", nullptr));
+    json += ",\"about\":" + page(kPageAbout) + ",\"notices\":" + page(kPageNotices) +
+            ",\"source\":" + page(kPageSource);
+    return Answer(json + "}");
 }
 }
