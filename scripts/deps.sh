@@ -42,12 +42,12 @@ vantorel_install_node() {
 # unpacks them; GMP needs the autotools; GoogleTest's source is the googletest package),
 # Qt's host tools of the same version (moc, rcc, uic; lrelease) and Qt's translations to
 # ship, NSIS and zip for the packages, and Wine with its fonts, on a virtual X server with a
-# window manager, to run it all.
+# window manager, to run it all; debootstrap for the Debian 13 root of the UI Automation test.
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
     xvfb openbox xdotool xclip x11-utils imagemagick locales
-    osslsigncode openssl icoutils python3 python3-yaml)
+    osslsigncode openssl icoutils python3 python3-yaml debootstrap)
 
 # The release (scripts/release): git for the source archive, apt's source tools for the Debian
 # source packages, and for its tests Debian's SPDX licence list and expression parser.

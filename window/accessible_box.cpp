@@ -32,6 +32,9 @@ class AccessibleBox : public QAccessibleWidget,
         QString value = t == QAccessible::Value ? box()->text() : QString();
         if (value.isEmpty()) value = QAccessibleWidget::text(t);
         if (value.isEmpty() && t == QAccessible::Description) value = box()->placeholderText();
+        // The description is the help text too: Windows' UI Automation passes it on as the
+        // help text and as the full description, and screen readers read one or the other.
+        if (value.isEmpty() && t == QAccessible::Help) value = text(QAccessible::Description);
         return value;
     }
 
@@ -154,6 +157,15 @@ class Notice : public QAccessibleInterface {
         QAccessible::updateAccessibility(&event);
     }
 
+    void Clear() {
+        if (message_.isEmpty()) return;
+        message_.clear();
+        QAccessibleEvent renamed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renamed);
+        QAccessibleEvent hidden(this, QAccessible::ObjectHide);
+        QAccessible::updateAccessibility(&hidden);
+    }
+
     bool isValid() const override { return !window_.isNull(); }
     QObject* object() const override { return nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -194,6 +206,9 @@ class AccessibleWindow : public QAccessibleWidget {
     }
 
     void Say(const QString& message) { notice()->Say(message); }
+    void Clear() {
+        if (notification_ != nullptr) notification_->Clear();
+    }
 
     int childCount() const override {
         return QAccessibleWidget::childCount() + (notification_ != nullptr ? 1 : 0);
@@ -250,6 +265,13 @@ void Announce(QWidget* source, const QString& message) {
 #else
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(source->window());
     if (auto* ours = dynamic_cast<AccessibleWindow*>(window)) ours->Say(message);
+#endif
+}
+
+void Withdraw([[maybe_unused]] QWidget* source) {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(source->window());
+    if (auto* ours = dynamic_cast<AccessibleWindow*>(window)) ours->Clear();
 #endif
 }
 

@@ -20,4 +20,8 @@ void InstallAccessibleInterfaces();
 // Speaks the message, as from source, in any screen reader that listens.
 void Announce(QWidget* source, const QString& message);
 
+// Takes back the last message of source's window, where the window holds it for readers that
+// look rather than listen: once its results are gone, no reader may find them there.
+void Withdraw(QWidget* source);
+
 }  // namespace vantorel

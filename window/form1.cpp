@@ -124,6 +124,8 @@ void Form1::btnComputeL1_Click() {
     const ComputeOutcome outcome =
         Compute(txtM1_->text().toStdString(), txtM2_->text().toStdString(),
                 txtSMA_->text().toStdString(), QLocale::system().decimalPoint().toStdString());
+    // The last announcement's results are no longer those of the inputs.
+    if (outcome.step != ComputeOutcome::Step::Done) Withdraw(btnComputeL1_);
     switch (outcome.step) {
         case ComputeOutcome::Step::Inputs:
             // The results stand while the message is up; after it, none from other inputs.

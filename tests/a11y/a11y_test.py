@@ -182,7 +182,21 @@ def enter_in_box(p):
     check(p.results() == ("", ""), "Enter in a box pressed Compute: %r" % (p.results(),))
 
 
+def tree_texts(accessible):
+    """The names and descriptions of accessible and of everything below it."""
+    texts = [accessible.name, accessible.description]
+    for child in accessible:
+        if child is not None:
+            texts.extend(tree_texts(child))
+    return [t for t in texts if t]
+
+
 def fault_alert(p):
+    # Results first, and with them their announcement.
+    p.clear_results()
+    p.focus(p.button())
+    p.session.xdotool("key", "space")
+    check(p.wait_results((L1, VELOCITY)) == (L1, VELOCITY), "Space did not compute")
     p.set_text("L1", "old")
     p.set_text("Orbital Velocity", "old")
     p.set_text("m1", "")
@@ -201,6 +215,8 @@ def fault_alert(p):
     check(wait_until(lambda: p.alert() is None, 10), "the alert did not close on Return")
     got = p.wait_results(("", ""))
     check(got == ("", ""), "after the fault the results are %r" % (got,))
+    stale = [t for t in tree_texts(p.app) if L1 in t or VELOCITY in t]
+    check(not stale, "after the fault the accessibility tree still says %r" % stale)
     p.set_text("m1", DEFAULTS["m1"])
 
 

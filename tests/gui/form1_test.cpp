@@ -71,6 +71,20 @@ class ModalWatcher : public QObject {
     QPointer<QWidget> window_;
 };
 
+// Every text an assistive technology can read at a and below it: names, descriptions, help
+// texts and values.
+QStringList TreeTexts(QAccessibleInterface* a) {
+    QStringList texts;
+    for (QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Help, QAccessible::Value}) {
+        texts << a->text(t);
+    }
+    for (int i = 0; i < a->childCount(); ++i) {
+        if (QAccessibleInterface* child = a->child(i)) texts << TreeTexts(child);
+    }
+    return texts;
+}
+
 // The language LoadTranslations chose at the start, as the program does.
 QString loadedLanguage;
 
@@ -442,6 +456,8 @@ void Form1Test::unitsInDescriptions() {
     const QString description = a->text(QAccessible::Description);
     QCOMPARE(Box(box.toUtf8())->toolTip(), description);
     for (const QString& word : words) QVERIFY2(description.contains(word), qPrintable(description));
+    // Also as the help text, which some Windows screen readers read in its place.
+    QCOMPARE(a->text(QAccessible::Help), description);
 }
 
 // One run of attributes over the whole text, at every offset: a screen reader that meets
@@ -533,6 +549,7 @@ void Form1Test::faults() {
     QFETCH(QString, l1);
     QFETCH(QString, velocity);
 
+    PressCompute();  // results, and their announcement, from the defaults
     Box("txtL1")->setText("old");
     Box("txtVelocity")->setText("old");
     const QString typed = Box(box.toUtf8())->text();
@@ -553,6 +570,10 @@ void Form1Test::faults() {
     QCOMPARE(Box(box.toUtf8())->text(), text);
     QCOMPARE(Box("txtL1")->text(), l1);
     QCOMPARE(Box("txtVelocity")->text(), velocity);
+    // Nothing in the window still tells the earlier results to an assistive technology.
+    for (const QString& t : TreeTexts(QAccessible::queryAccessibleInterface(form_.get()))) {
+        QVERIFY2(!t.contains("1491544586") && !t.contains("29489"), qPrintable(t));
+    }
 
     // The user corrects the input and presses again.
     Box(box.toUtf8())->setText(typed);
