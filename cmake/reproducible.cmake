@@ -5,7 +5,7 @@
 # relative to the source and build folders.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
 # Nor the cache's path to the libraries built for another system.
-foreach(root IN ITEMS VANTOREL_WASM_ROOT VANTOREL_WINDOWS_PREFIX)
+foreach(root IN ITEMS VANTOREL_WASM_ROOT VANTOREL_WINDOWS_PREFIX VANTOREL_WINDOWS_GMP_PREFIX)
   if(${root})
     add_compile_options(-ffile-prefix-map=${${root}}/=${root}/)
   endif()

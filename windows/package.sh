@@ -22,9 +22,18 @@ else
         "signature (set VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY and VANTOREL_SIGN_TIMESTAMP to sign)"
 fi
 
+# The same bytes from the same commit: every file and folder with fixed modes and the time of
+# the commit (SOURCE_DATE_EPOCH, which the build sets), as the zip and the installer store
+# them; the zip's entries in C order, their DOS times read in UTC.
+epoch=${SOURCE_DATE_EPOCH:?the build sets SOURCE_DATE_EPOCH}
+find "$folder" -type d -exec chmod 755 {} +
+find "$folder" -type f -exec chmod 644 {} +
+find "$folder" -type f -name '*.exe' -exec chmod 755 {} +
+find "$folder" -exec touch -h -d "@$epoch" {} +
+
 zip=$build/Vantorel-$version-win64.zip
 rm -f "$zip"
-(cd "$build" && zip -qrX "$zip" Vantorel)
+(cd "$build" && find Vantorel | LC_ALL=C sort | TZ=UTC zip -qX -@ "$zip")
 
 setup=$build/Vantorel-$version-win64-setup.exe
 bash "$source/windows/installer.sh" "$folder" "$version" "$setup" "$source"
