@@ -60,6 +60,8 @@ def copyright_lines(c):
     for spec in specs:
         if not spec.get("copyright"):
             continue
+        # A piece that the copyright file does not list apart gives its lines in its text.
+        lines += [l for l in spec.get("text", "").splitlines() if l.startswith("Copyright")]
         chosen, _ = components.copyright_excerpt(spec)
         for p in chosen:
             if "excerpts" in spec:
