@@ -55,7 +55,8 @@ def copyright_lines(c):
         if not spec.get("copyright"):
             continue
         # A piece that the copyright file does not list apart gives its lines in its text.
-        lines += [l for l in spec.get("text", "").splitlines() if l.startswith("Copyright")]
+        lines += ["Copyright " + l[10:].strip() for l in spec.get("text", "").splitlines()
+                  if l.startswith("Copyright:")]
         chosen, _ = components.copyright_excerpt(spec)
         for p in chosen:
             if "excerpts" in spec:
