@@ -21,10 +21,11 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
     sway weston dbus at-spi2-core python3-pyatspi orca)
 # The web page (scripts/web): clang 19 with wasm-ld, WASI's C library, libc++ and compiler-rt
 # for wasm32, the archiver, GoogleTest's source, the native core's build for the reference
-# texts, the two browsers, and the source packages' unpacking (dpkg-source, xz).
+# texts, the two browsers, the source packages' unpacking (dpkg-source, xz), and binaryen's
+# optimiser for the module.
 VANTOREL_WEB_PACKAGES=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
     libclang-rt-19-dev-wasm32 wasi-libc llvm googletest g++ make cmake libmpfr-dev
-    chromium firefox-esr dpkg-dev xz-utils)
+    chromium firefox-esr dpkg-dev xz-utils binaryen)
 # And node with npm, for the WASI runs and the browser tests (puppeteer-core, axe-core): as
 # Debian's packages only where they are not on the PATH, so that a node installed otherwise
 # stays as it is.

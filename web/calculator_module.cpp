@@ -1,9 +1,13 @@
 // The web page's WebAssembly module: the window's tables and its Compute action, exported to
 // the page's script. Texts pass as UTF-8 in the module's memory: the script asks for room for
-// each input, writes it there and calls vantorel_compute, which answers with JSON.
+// an input, writes it there and calls the export that takes it. Compute takes its four texts
+// one after another in slot 0, with their lengths, and answers with JSON: one call each way
+// per press, as each call and each view of the memory costs about as much as a parse.
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "outcome_json.h"
 #include "window/box_descriptions.h"
@@ -24,16 +28,30 @@ const char* Answer(std::string text) {
 
 extern "C" {
 
-// Room for LENGTH bytes of input SLOT (0 m1, 1 m2, 2 sma, 3 the decimal separator).
+// Room for LENGTH bytes of input SLOT, which stays until the next call for that slot.
 __attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, int length) {
     if (slot < 0 || slot >= kSlots || length < 0) return nullptr;
     inputs[slot].assign(static_cast<std::size_t>(length), '\0');
     return inputs[slot].data();
 }
 
-__attribute__((export_name("vantorel_compute"))) const char* vantorel_compute() {
-    return Answer(vantorel::ToJson(
-        vantorel::Compute(inputs[kM1], inputs[kM2], inputs[kSma], inputs[kSeparator])));
+// Compute over the first bytes of slot 0: m1, m2, sma and the decimal separator, of these
+// lengths, one after another.
+__attribute__((export_name("vantorel_compute"))) const char* vantorel_compute(int m1, int m2,
+                                                                              int sma,
+                                                                              int separator) {
+    const std::string_view room(inputs[kM1]);
+    const std::size_t lengths[] = {static_cast<std::size_t>(m1), static_cast<std::size_t>(m2),
+                                   static_cast<std::size_t>(sma),
+                                   static_cast<std::size_t>(separator)};
+    std::string_view texts[4];
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (lengths[i] > room.size() - at) return nullptr;  // also a negative length
+        texts[i] = room.substr(at, lengths[i]);
+        at += lengths[i];
+    }
+    return Answer(vantorel::ToJson(vantorel::Compute(texts[0], texts[1], texts[2], texts[3])));
 }
 
 // The length of the last answer, in bytes.

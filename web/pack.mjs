@@ -1,6 +1,7 @@
 // Packs the page in its two forms:
 //   OUT/site/      index.html, the style, the scripts, vantorel.wasm, the manifest, the icons
-//                  and the service worker, for any static web server;
+//                  and the service worker, for any static web server, each file with its
+//                  release id written in (release.mjs) and compressed beside it;
 //   OUT/vantorel.html   one file with all of it inside (the module as base64), for file://.
 // The controls are written from the module's own control table (vantorel_layout), so the page
 // has the window's captions, initial texts, places, sizes, tab order and descriptions.
@@ -10,6 +11,7 @@ import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'no
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { placeholder, stamp } from './release.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [wasmPath, iconsDir, out] = process.argv.slice(2);
@@ -60,7 +62,9 @@ for (const control of focusable) {
 const geometry = controls
   .map((c) => `#${c.name} { left: ${c.left}px; top: ${c.top}px; width: ${c.width}px; height: ${c.height}px; }`)
   .join('\n');
+// The release, as every file of the page carries it, for the page to check.
 const css = `${read('vantorel.css')}
+:root { --vantorel-release: '${placeholder}'; }
 #form1 { width: ${layout.width}px; height: ${layout.height}px; }
 ${geometry}
 `;
@@ -69,10 +73,10 @@ const hash = (text) => `'sha256-${createHash('sha256').update(text).digest('base
 const page = (fields) =>
   read('index.html')
     .replaceAll('@TITLE@', escape(layout.title))
-    .replace('@CONTROLS@', html.join('\n'))
-    .replace('@CSP@', fields.csp)
-    .replace('@HEAD@', fields.head)
-    .replace('@SCRIPTS@', fields.scripts);
+    .replace('@CONTROLS@', () => html.join('\n'))
+    .replace('@CSP@', () => fields.csp)
+    .replace('@HEAD@', () => `<meta name="vantorel-release" content="${placeholder}">\n${fields.head}`)
+    .replace('@SCRIPTS@', () => fields.scripts);
 
 // The folder.
 const site = join(out, 'site');
@@ -100,13 +104,14 @@ const files = {
   'index.html': page({
     csp:
       "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; form-action 'none'",
+    // Each file with the release in its address, so that no cache can answer with another's.
     head: [
-      '<link rel="stylesheet" href="vantorel.css">',
-      '<link rel="manifest" href="manifest.webmanifest">',
-      '<link rel="icon" href="icons/org.vantorel.Vantorel.svg" type="image/svg+xml">',
-      '<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-256.png">',
+      `<link rel="stylesheet" href="vantorel.css?v=${placeholder}">`,
+      `<link rel="manifest" href="manifest.webmanifest?v=${placeholder}">`,
+      `<link rel="icon" href="icons/org.vantorel.Vantorel.svg?v=${placeholder}" type="image/svg+xml">`,
+      `<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-256.png?v=${placeholder}">`,
     ].join('\n'),
-    scripts: '<script src="wasi.js"></script>\n<script src="vantorel.js"></script>',
+    scripts: `<script src="wasi.js?v=${placeholder}"></script>\n<script src="vantorel.js?v=${placeholder}"></script>`,
   }),
   'vantorel.css': css,
   'wasi.js': read('wasi.js'),
@@ -115,24 +120,23 @@ const files = {
 };
 for (const [name, text] of Object.entries(files)) writeFileSync(join(site, name), text);
 writeFileSync(join(site, 'vantorel.wasm'), wasm);
-const cached = ['./', ...Object.keys(files), 'vantorel.wasm', ...icons.map(([name]) => `icons/${name}`)];
-const version = createHash('sha256');
-for (const name of cached.slice(1)) version.update(readFileSync(join(site, name)));
-writeFileSync(
-  join(site, 'sw.js'),
-  read('sw.js')
-    .replace('@VERSION@', version.digest('hex').slice(0, 16))
-    .replace('@FILES@', JSON.stringify(cached)),
-);
+const release = stamp(site, read('sw.js'));
+const stamped = (name) => readFileSync(join(site, name));
 
-// The single file: everything inline, allowed by hash; nothing else may load.
-const script = `var vantorelModuleBase64 = '${wasm.toString('base64')}';\n${read('wasi.js')}\n${read('vantorel.js')}`;
+// The single file: everything inline, allowed by hash; nothing else may load. Made of the
+// folder's files as stamped, so that its hashes are of what it holds.
+const style = stamped('vantorel.css').toString('utf8');
+const script = [
+  `var vantorelModuleBase64 = '${stamped('vantorel.wasm').toString('base64')}';`,
+  stamped('wasi.js').toString('utf8'),
+  stamped('vantorel.js').toString('utf8'),
+].join('\n');
 const svg = readFileSync(join(iconsDir, 'org.vantorel.Vantorel.svg')).toString('base64');
 writeFileSync(
   join(out, 'vantorel.html'),
   page({
-    csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(css)}; img-src data:; base-uri 'none'; form-action 'none'`,
-    head: `<style>${css}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${svg}">`,
+    csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(style)}; img-src data:; base-uri 'none'; form-action 'none'`,
+    head: `<style>${style}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${svg}">`,
     scripts: `<script>${script}</script>`,
-  }),
+  }).replaceAll(placeholder, release),
 );

@@ -13,6 +13,11 @@
   const status = $('results');
   const dialog = $('fault');
 
+  // The release this script belongs to (the packer writes it into every file of the page). A
+  // page whose files come from two releases (one published while the page loaded) loads again,
+  // once: its own files then all come from the newer one.
+  const release = '@RELEASE@';
+
   async function moduleBytes() {
     if (typeof vantorelModuleBase64 === 'string') {
       const text = atob(vantorelModuleBase64);
@@ -20,13 +25,44 @@
       for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
       return bytes;
     }
-    const response = await fetch('vantorel.wasm');
+    const response = await fetch(`vantorel.wasm?v=${release}`);
     if (!response.ok) throw new Error(`vantorel.wasm: ${response.status}`);
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The release each file of the page says it belongs to.
+  function releases(module) {
+    const section = WebAssembly.Module.customSections(module, 'vantorel.release')[0];
+    const meta = document.querySelector('meta[name="vantorel-release"]');
+    return {
+      page: meta ? meta.content : '',
+      style: getComputedStyle(document.documentElement)
+        .getPropertyValue('--vantorel-release')
+        .replace(/["'\s]/g, ''),
+      wasi: vantorelWasi.release,
+      script: release,
+      module: section ? new TextDecoder().decode(section) : '',
+    };
+  }
+
+  function checkRelease(module) {
+    const found = releases(module);
+    window.vantorelReleases = found;
+    const retried = sessionStorage.getItem('vantorel-mixed') === location.href;
+    if (Object.values(found).every((id) => id === release)) {
+      if (retried) sessionStorage.removeItem('vantorel-mixed');
+      return;
+    }
+    if (!retried) {
+      sessionStorage.setItem('vantorel-mixed', location.href);
+      location.reload();
+    }
+    throw new Error(`files of different releases: ${JSON.stringify(found)}`);
+  }
+
   async function load() {
     const module = await WebAssembly.compile(await moduleBytes());
+    checkRelease(module);
     let memory = null;
     const instance = await WebAssembly.instantiate(module, vantorelWasi(module, () => memory));
     const calls = instance.exports;
@@ -34,25 +70,52 @@
     calls._initialize();
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
-    // The inputs as UTF-8 in the module's memory; the answer, JSON, back.
+    let room = 0;
+    let at = 0;
+    let bytes = null;
+    // Writes TEXT at FROM as UTF-8, answering its length. Numbers are ASCII, which a loop
+    // writes in a tenth of the time of a call to the encoder.
+    const put = (text, from) => {
+      for (let i = 0; i < text.length; i++) {
+        const code = text.charCodeAt(i);
+        if (code > 0x7f) return encoder.encodeInto(text, bytes.subarray(from)).written;
+        bytes[from + i] = code;
+      }
+      return text.length;
+    };
+    // The inputs one after another in slot 0 of the module, whose room is asked for again only
+    // when the texts outgrow it (UTF-8 takes at most three bytes for a UTF-16 unit), and its
+    // view made again only when the memory has grown; the answer, JSON, back.
     return function compute(m1, m2, sma, separator) {
-      [m1, m2, sma, separator].forEach((text, slot) => {
-        const bytes = encoder.encode(text);
-        const at = calls.vantorel_input(slot, bytes.length);
-        new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
-      });
-      const at = calls.vantorel_compute();
+      const need = 3 * (m1.length + m2.length + sma.length + separator.length);
+      if (need > room) {
+        room = Math.max(need, 1024);
+        at = calls.vantorel_input(0, room);
+        bytes = null;
+      }
+      if (bytes === null || bytes.buffer !== memory.buffer) bytes = new Uint8Array(memory.buffer, at, room);
+      const a = put(m1, 0);
+      const b = put(m2, a);
+      const c = put(sma, a + b);
+      const d = put(separator, a + b + c);
+      const answer = calls.vantorel_compute(a, b, c, d);
       const length = calls.vantorel_output_length();
-      return JSON.parse(decoder.decode(new Uint8Array(memory.buffer, at, length)));
+      return JSON.parse(decoder.decode(new Uint8Array(memory.buffer, answer, length)));
     };
   }
 
-  // The decimal separator of the browser's language, as the window takes the system locale's.
-  function separator() {
+  // The decimal separator of the browser's language, as the window takes the system locale's:
+  // found once (a number format takes longer to make than a Compute), and again when the
+  // browser's language changes.
+  function findSeparator() {
     const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
     const decimal = parts.find((part) => part.type === 'decimal');
     return decimal ? decimal.value : '.';
   }
+  let separator = findSeparator();
+  window.addEventListener('languagechange', () => {
+    separator = findSeparator();
+  });
 
   // The results change in boxes without the focus, which a screen reader does not voice: the
   // status region says them. Emptied first, so that the same results are said again.
@@ -99,7 +162,7 @@
     if (busy) return;
     busy = true;
     try {
-      const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator());
+      const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator);
       if (outcome.step === 'done') {
         l1.value = outcome.l1;
         velocity.value = outcome.velocity;
@@ -144,6 +207,6 @@
 
   button.focus();
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((error) => console.error(error));
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => console.error(error));
   }
 })();
