@@ -74,8 +74,10 @@ export function withRelease(wasm, id) {
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
 // Compressed beside FILE at the highest levels; both deterministic (gzip with no name and no
-// time in its header, as gzip -n writes it).
+// time in its header, as gzip -n writes it). Not a PNG, compressed already: its gzip is larger
+// than itself, its brotli within 1 %.
 export function compress(file) {
+  if (file.endsWith('.png')) return;
   const bytes = readFileSync(file);
   writeFileSync(`${file}.gz`, gzipSync(bytes, { level: 9 }));
   writeFileSync(
