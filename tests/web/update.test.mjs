@@ -3,11 +3,14 @@
 // comes back after release B is published (B: one word of the page changed, so that only the
 // page and the release id differ) and runs B at once; offline afterwards, B again; and every
 // page it ever shows is of one release, the page's, style's, scripts' and module's ids alike.
+// And the folder's files compressed beside themselves, as the test server sends them.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { get } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
+import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { listFiles, placeholder, stamp } from '../../web/release.mjs';
 import { launch, open } from './browser.mjs';
 import { serve } from './server.mjs';
@@ -153,6 +156,40 @@ test('the worker stores nothing of a release whose files are not all its own', a
     // B's worker found the module not B's and failed to install: A's cache stays, alone.
     assert.deepEqual(keys, [`vantorel-${a}`]);
     await second.close();
+  } finally {
+    await server.close();
+  }
+});
+
+test('every file is served compressed where the browser takes it, the same bytes as itself', async () => {
+  const site = join(build, 'site');
+  const server = await serve(site);
+  try {
+    for (const file of listFiles(site).filter((f) => !/\.(br|gz)$/.test(f))) {
+      const original = readFileSync(join(site, file));
+      if (file.endsWith('.png')) {
+        assert.ok(!listFiles(site).includes(`${file}.gz`), `${file}: compressed already`);
+        continue;
+      }
+      // Deterministic gzip: no name and no time in its header (as gzip -n writes it).
+      const gz = readFileSync(join(site, `${file}.gz`));
+      assert.equal(gz[3] & 0x08, 0, `${file}.gz holds a name`);
+      assert.equal(gz.readUInt32LE(4), 0, `${file}.gz holds a time`);
+      assert.deepEqual(gunzipSync(gz), original, `${file}.gz`);
+      assert.deepEqual(brotliDecompressSync(readFileSync(join(site, `${file}.br`))), original, `${file}.br`);
+      for (const [accept, encoding] of [['gzip, deflate, br', 'br'], ['gzip', 'gzip'], ['identity', null]]) {
+        const response = await new Promise((done, fail) => {
+          get(`${server.url}${file}`, { headers: { 'Accept-Encoding': accept } }, done).on('error', fail);
+        });
+        const chunks = [];
+        for await (const chunk of response) chunks.push(chunk);
+        const body = Buffer.concat(chunks);
+        assert.equal(response.headers['content-encoding'], encoding ?? undefined, `${file} for ${accept}`);
+        assert.equal(response.headers.vary, 'Accept-Encoding', file);
+        const decoded = encoding === 'br' ? brotliDecompressSync(body) : encoding ? gunzipSync(body) : body;
+        assert.deepEqual(decoded, original, `${file} for ${accept}`);
+      }
+    }
   } finally {
     await server.close();
   }
