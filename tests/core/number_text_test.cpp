@@ -262,8 +262,8 @@ TEST(NumberText, ShortDecimalsAndDecadeEdgesAsTheLibraryHasThem) {
     }
     for (int e = -307; e <= 308; ++e) {
         const double decade = Literal("1e" + std::to_string(e));
-        for (const double value :
-             {std::nextafter(decade, 0.0), decade, std::nextafter(decade, kMax)}) {
+        for (int step = -24; step <= 24; ++step) {
+            const double value = decade * (1 + step * 1e-16);  // a few doubles either side
             ASSERT_EQ(ParseNumber(FormatNumber(value, ".")), scientific14(value)) << value;
         }
     }

@@ -4,7 +4,7 @@
 //   served folder and the single file, median of 15 fresh loads each;
 // - one Compute with the defaults (the module's action: texts in, read, solve, write, answer
 //   as an object), median of 21 rounds of 1,000, against the same action natively
-//   (BUILD/native) in the same minute, as a ratio; for the module as linked and after each of
+//   (BUILD/native), the two by turns five times and the medians taken, as a ratio; for the module as linked and after each of
 //   binaryen's levels (wasm-opt -O3, -Os, -Oz), with their sizes raw, with gzip and with
 //   brotli (both at their highest levels), the shipped one marked;
 // - the separator lookup the page once made on every press (a new Intl.NumberFormat).
@@ -93,8 +93,15 @@ try {
     const at = await serve(copy);
     servers.push(at);
     const page = await open(browser, at.url);
-    const native = nativeTime();
-    const web = await perPress(page);
+    // Native and page by turns, five times, so that both see the same load.
+    const natives = [];
+    const webs = [];
+    for (let turn = 0; turn < 5; turn++) {
+      natives.push(nativeTime());
+      webs.push(await perPress(page));
+    }
+    const native = median(natives);
+    const web = median(webs);
     await page.close();
     console.log(
       `module ${name}${mark}: ${sizes(module)}; one Compute with the defaults ${web.toFixed(1)} us ` +
