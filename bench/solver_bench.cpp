@@ -1,7 +1,10 @@
 // The solver with every check and correctly rounded powers, against the same passes written
 // as bare double arithmetic with the platform's pow. Runs the two alternately, case by case,
-// and prints the ratio of their median times.
-//   solver_bench [--max-ratio R] [benchmark flags]   exits 1 if a ratio exceeds R
+// and prints the ratio of their median times, and of their fastest rounds (the steadier figure
+// on a loaded machine, where other work only ever adds time).
+//   solver_bench [--max-ratio R] [--products dekker|fused] [benchmark flags]
+//   exits 1 if a median ratio exceeds R; --products forces how the one-third power forms its
+//   exact products (by default the processor's fused multiply-add where it has one)
 
 #include <benchmark/benchmark.h>
 
@@ -74,6 +77,8 @@ class Collector : public benchmark::ConsoleReporter {
     std::map<std::string, std::vector<double>> times;
 };
 
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -87,6 +92,14 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--max-ratio") == 0 && i + 1 < argc) {
             maxRatio = std::atof(argv[++i]);
+        } else if (std::strcmp(argv[i], "--products") == 0 && i + 1 < argc) {
+            using vantorel::rounded::detail::Products;
+            const bool fused = std::strcmp(argv[++i], "fused") == 0;
+            if (!vantorel::rounded::detail::ForceProducts(fused ? Products::kFused
+                                                                : Products::kDekker)) {
+                std::fprintf(stderr, "this processor has no fused multiply-add\n");
+                return 2;
+            }
         } else {
             args.push_back(argv[i]);
         }
@@ -112,14 +125,21 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&collector);
 
     bool within = true;
-    std::printf("\n%-16s %12s %12s %8s\n", "case", "checked ns", "bare ns", "ratio");
+    std::printf("\n%-16s %12s %12s %8s %12s %12s %8s\n", "case", "checked ns", "bare ns", "ratio",
+                "fastest ch.", "fastest bare", "ratio");
     for (const Case& c : kCases) {
-        const double checked = Median(collector.times[std::string("checked/") + c.name]);
-        const double bare = Median(collector.times[std::string("bare/") + c.name]);
+        const auto& checkedTimes = collector.times[std::string("checked/") + c.name];
+        const auto& bareTimes = collector.times[std::string("bare/") + c.name];
+        const double checked = Median(checkedTimes), bare = Median(bareTimes);
         const double ratio = checked / bare;
-        std::printf("%-16s %12.1f %12.1f %8.2f\n", c.name, checked, bare, ratio);
+        const double checkedFastest = Fastest(checkedTimes), bareFastest = Fastest(bareTimes);
+        std::printf("%-16s %12.1f %12.1f %8.2f %12.1f %12.1f %8.2f\n", c.name, checked, bare, ratio,
+                    checkedFastest, bareFastest, checkedFastest / bareFastest);
         if (maxRatio > 0 && ratio > maxRatio) within = false;
     }
+    const bool fused =
+        vantorel::rounded::detail::ActiveProducts() == vantorel::rounded::detail::Products::kFused;
+    std::printf("exact products: %s\n", fused ? "fused multiply-add" : "Dekker's");
     std::printf("slow paths taken: %ld\n", vantorel::rounded::SlowPathCount());
     if (!within) std::printf("a ratio exceeds %.2f\n", maxRatio);
     return within ? 0 : 1;

@@ -66,4 +66,16 @@ License: Expat
   add_custom_target(vantorel_docs ALL DEPENDS ${docs})
 endif()
 set(CPACK_STRIP_FILES ON)
+# cpack stamps the package's members with SOURCE_DATE_EPOCH: the last commit's time unless
+# the caller gives another.
+file(WRITE ${PROJECT_BINARY_DIR}/cpack_options.cmake
+"if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} ${VANTOREL_SOURCE_DATE_EPOCH})
+endif()
+")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack_options.cmake)
 include(CPack)
+# The package's ar members take their modes from the umask: `cmake --build BUILD --target deb`
+# makes it under 022, as Debian's own tools do.
+add_custom_target(deb COMMAND sh -c "umask 022 && exec \"$0\" -G DEB" ${CMAKE_CPACK_COMMAND}
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} USES_TERMINAL VERBATIM)

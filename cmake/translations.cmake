@@ -1,7 +1,6 @@
 # The program's translations: each translations/vantorel_XX.ts compiled to a .qm by the host's
 # lrelease (a cross build's Qt may have no tools of its own, nor Qt's LinguistTools package)
 # and built into the window library's resources, under :/translations.
-set(VANTOREL_LANGUAGES de fr es it pt_BR pl ru zh_CN ja)
 find_program(VANTOREL_LRELEASE NAMES lrelease lrelease-qt6
   HINTS /usr/lib/qt6/bin ${QT_HOST_PATH}/lib/qt6/bin ${QT_HOST_PATH}/bin
   NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "compute_fault.h"
+#include "rounded_power.h"
 
 namespace vantorel::checked {
 
@@ -46,8 +47,15 @@ inline double Sqrt(double x) {
     return detail::Finished(std::sqrt(x), x, 0.0);
 }
 
-// The power function on doubles, rounded to nearest.
-double PowRounded(double base, double exponent);
+// The power function on doubles, rounded to nearest. Inline, so that the solver's constant
+// exponents pick their way here at compile time: a square is one multiplication in place.
+inline double PowRounded(double base, double exponent) {
+    // One IEEE multiplication is correctly rounded.
+    if (exponent == 2.0) return base * base;
+    if (exponent == 3.0) return rounded::Cube(base);
+    if (exponent == 1.0 / 3.0 && base > 0.0) return rounded::PowOneThird(base);
+    return rounded::PowExact(base, exponent);
+}
 
 inline double Pow(double base, double exponent) {
     if (std::isfinite(base) && std::isfinite(exponent)) {

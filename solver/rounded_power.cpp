@@ -7,6 +7,14 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+
+// The fused multiply-add instruction, chosen at run time: x86-64 with GCC or Clang.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VANTOREL_X86_FMA 1
+#else
+#define VANTOREL_X86_FMA 0
+#endif
 
 namespace vantorel::rounded {
 
@@ -58,6 +66,8 @@ struct Wide {
     }
 };
 
+double Assemble(std::uint64_t kept, int e, bool negative);
+
 // The double nearest n * 2^e, ties to even, with gradual underflow and overflow to infinity.
 double RoundWide(const Wide& n, int e, bool negative) {
     const int length = n.Length();
@@ -72,11 +82,15 @@ double RoundWide(const Wide& n, int e, bool negative) {
         kept = n.ShiftedRight(shift);
         if (n.Bit(shift - 1) && (n.AnyBelow(shift - 1) || (kept & 1u) != 0)) ++kept;
     }  // else every bit lies below half the smallest subnormal: zero
-    // kept < 2^52 only for a subnormal, where e + shift = -1074; a carry to 2^53 moves the
-    // exponent, as adding to the fields in place does.
-    std::uint64_t bits = (static_cast<std::uint64_t>(e + shift + 1074) << 52) + kept;
+    return Assemble(kept, e + shift, negative);
+}
+
+// The double kept * 2^e, for kept the rounded significand: below 2^52 only for a subnormal,
+// where e = -1074; a carry to 2^53 moves the exponent, as adding to the fields in place does.
+double Assemble(std::uint64_t kept, int e, bool negative) {
+    std::uint64_t bits = (static_cast<std::uint64_t>(e + 1074) << 52) + kept;
     constexpr std::uint64_t kInfinity = 0x7ffull << 52;
-    if (e + shift > 1100 || bits > kInfinity) bits = kInfinity;
+    if (e > 1100 || bits > kInfinity) bits = kInfinity;
     if (negative) bits |= std::uint64_t{1} << 63;
     return std::bit_cast<double>(bits);
 }
@@ -103,6 +117,20 @@ double Cube(double x) {
     MulWide(sqLo, m, aHi, aLo);
     MulWide(sqHi, m, bHi, bLo);
     Wide cube{{aLo, aHi + bLo, bHi + ((aHi + bLo) < aHi ? 1u : 0u)}};
+    if (biased != 0) {
+        // x normal: m^3 lies in [2^156, 2^159), so the 53 bits kept and the rounding bit lie
+        // at known words, without RoundWide's scans; unless the result is subnormal.
+        const int shift = 192 - std::countl_zero(cube.w[2]) - 53;  // 104 to 106
+        if (shift >= -1074 - 3 * e) {
+            const int offset = shift - 64;  // in the middle word
+            std::uint64_t kept = (cube.w[1] >> offset) | (cube.w[2] << (64 - offset));
+            const bool half = ((cube.w[1] >> (offset - 1)) & 1u) != 0;
+            const bool below =
+                cube.w[0] != 0 || (cube.w[1] & ((std::uint64_t{1} << (offset - 1)) - 1)) != 0;
+            if (half && (below || (kept & 1u) != 0)) ++kept;
+            return Assemble(kept, 3 * e + shift, negative);
+        }
+    }
     return RoundWide(cube, 3 * e, negative);
 }
 
@@ -144,20 +172,32 @@ DoubleDouble Split(double a) {
     return {hi, a - hi};
 }
 
-// The rounding error of product = a * b, exactly (Dekker), where no step overflows or
-// underflows. Not std::fma: some C libraries' fma is not correctly rounded (MinGW-w64's is
-// off on about one product in eleven), and not every processor has the instruction.
-double ProductError(double a, double b, double product) {
-    const DoubleDouble x = Split(a), y = Split(b);
-    return ((((x.hi * y.hi - product) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo);
-}
+// The rounding error of product = a * b, exactly, where no step overflows or underflows:
+// Dekker's products of halves, for any processor. Never the C library's fma, which some
+// libraries do not round correctly (MinGW-w64's is off on about one product in eleven).
+struct DekkerProducts {
+    static double Error(double a, double b, double product) {
+        const DoubleDouble x = Split(a), y = Split(b);
+        return ((((x.hi * y.hi - product) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo);
+    }
+};
 
-}  // namespace
+#if VANTOREL_X86_FMA
+// The same by the processor's fused multiply-add, a * b - product rounded once, which is
+// the exact error by IEEE 754. The instruction itself, not a library call.
+struct FusedProducts {
+    [[gnu::target("fma")]] static double Error(double a, double b, double product) {
+        return __builtin_fma(a, b, -product);
+    }
+};
+#endif
 
 // The fast evaluation of x^y / 2^k for x = m * 2^(3k), m in [0.5, 4), and
 // y = 1/3 - delta, delta = 1/(3 * 2^54): the cube root c = m^(1/3) in double-double by one
 // Newton step from the C library's cbrt, times x^(-delta) = exp(-t), t = ln(x) * delta.
-detail::OneThirdEstimate detail::EstimateOneThird(double x) {
+// Products gives the exact errors of products; both kinds give the same bits.
+template <class Products>
+[[gnu::always_inline]] inline detail::OneThirdEstimate EstimateWith(double x) {
     int e = 0;
     const double f = std::frexp(x, &e);  // x = f * 2^e, f in [0.5, 1)
     const int k = e >= 0 ? e / 3 : -((-e + 2) / 3);
@@ -167,11 +207,11 @@ detail::OneThirdEstimate detail::EstimateOneThird(double x) {
     const double c0 = std::cbrt(m);
     // The residual m - c0^3, its leading part exact by error-free products.
     const double p = c0 * c0;
-    const double q = ProductError(c0, c0, p);  // c0^2 = p + q exactly
+    const double q = Products::Error(c0, c0, p);  // c0^2 = p + q exactly
     const double s = p * c0;
-    const double sErr = ProductError(p, c0, s);  // p * c0 = s + sErr exactly
+    const double sErr = Products::Error(p, c0, s);  // p * c0 = s + sErr exactly
     const double u = q * c0;
-    const double uErr = ProductError(q, c0, u);             // q * c0 = u + uErr exactly
+    const double uErr = Products::Error(q, c0, u);          // q * c0 = u + uErr exactly
     const double residual = (((m - s) - sErr) - u) - uErr;  // m - s is exact (Sterbenz)
     const double correction = residual / (3.0 * p);
     const double step = std::fabs(correction / c0);
@@ -186,14 +226,14 @@ detail::OneThirdEstimate detail::EstimateOneThird(double x) {
     const double a = threeK * kLn2Hi;
     const double b = threeK * kLn2Lo + std::log(m);
     const double tHi = kDeltaHi * a;
-    const double tLo = ProductError(kDeltaHi, a, tHi) + kDeltaHi * b + kDeltaLo * (a + b);
+    const double tLo = Products::Error(kDeltaHi, a, tHi) + kDeltaHi * b + kDeltaLo * (a + b);
     // exp(-t) = 1 + w with w = -t + t^2 / 2 (|t| < 2^-45: t^3 / 6 < 2^-137).
     const double wHi = -tHi;
     const double wLo = -tLo + 0.5 * tHi * tHi;
 
     // y = (c.hi + c.lo) * (1 + wHi + wLo).
     const double prod = c.hi * wHi;
-    const double prodErr = ProductError(c.hi, wHi, prod);
+    const double prodErr = Products::Error(c.hi, wHi, prod);
     const DoubleDouble y = FastTwoSum(c.hi, prod);
     const double lo = y.lo + (prodErr + c.hi * wLo + c.lo + c.lo * wHi);
 
@@ -201,6 +241,59 @@ detail::OneThirdEstimate detail::EstimateOneThird(double x) {
     // low parts) stays below 2^-98 of the result. Twice that, to be safe.
     const double bound = std::fabs(y.hi) * (0x1p-97 + 2.0 * step * step);
     return {y.hi, lo, bound, k, true};
+}
+
+detail::OneThirdEstimate EstimateByDekker(double x) { return EstimateWith<DekkerProducts>(x); }
+
+#if VANTOREL_X86_FMA
+// Compiled for processors with the instruction (and so with AVX): called only on them.
+[[gnu::target("fma")]] detail::OneThirdEstimate EstimateByFused(double x) {
+    return EstimateWith<FusedProducts>(x);
+}
+
+bool ProcessorHasFma() {
+    // Both: the instruction is VEX-encoded, so it needs the AVX state too.
+    static const bool has = __builtin_cpu_supports("fma") && __builtin_cpu_supports("avx");
+    return has;
+}
+#endif
+
+// -1: as the processor allows; otherwise the Products value a test asked for.
+std::atomic<int> forcedProducts{-1};
+
+}  // namespace
+
+bool detail::ProductsAvailable(Products products) {
+#if VANTOREL_X86_FMA
+    return products == Products::kDekker || ProcessorHasFma();
+#else
+    return products == Products::kDekker;
+#endif
+}
+
+detail::Products detail::ActiveProducts() {
+    const int forced = forcedProducts.load(std::memory_order_relaxed);
+    if (forced >= 0) return static_cast<Products>(forced);
+    return ProductsAvailable(Products::kFused) ? Products::kFused : Products::kDekker;
+}
+
+bool detail::ForceProducts(std::optional<Products> products) {
+    if (products && !ProductsAvailable(*products)) return false;
+    forcedProducts.store(products ? static_cast<int>(*products) : -1, std::memory_order_relaxed);
+    return true;
+}
+
+detail::OneThirdEstimate detail::EstimateOneThird(double x, Products products) {
+#if VANTOREL_X86_FMA
+    if (products == Products::kFused) return EstimateByFused(x);
+#else
+    (void)products;
+#endif
+    return EstimateByDekker(x);
+}
+
+detail::OneThirdEstimate detail::EstimateOneThird(double x) {
+    return EstimateOneThird(x, ActiveProducts());
 }
 
 // Ziv's test: the ends of the error interval round to the same double.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 // Powers rounded correctly (to nearest, ties to even) on every IEEE platform: the result is
 // the double nearest the exact value, whatever the C library's pow would give.
 
@@ -31,6 +33,17 @@ struct OneThirdEstimate {
     bool valid;
 };
 OneThirdEstimate EstimateOneThird(double x);
+
+// How the fast path forms the exact errors of its products: Dekker's splitting, on any
+// processor, or the processor's fused multiply-add, where it has one. Same bits either way.
+enum class Products { kDekker, kFused };
+bool ProductsAvailable(Products products);
+// The kind EstimateOneThird and PowOneThird use: fused where available, unless forced.
+Products ActiveProducts();
+// For tests and benchmarks: forces one kind (false, and no change, where it is not
+// available), or with nullopt goes back to the processor's choice.
+bool ForceProducts(std::optional<Products> products);
+OneThirdEstimate EstimateOneThird(double x, Products products);
 
 // The double nearest hi + lo, where every value within `bound` of it rounds to that same
 // double; false where the interval reaches a rounding boundary.

@@ -30,28 +30,35 @@ start_xvfb() {  # [WIDTHxHEIGHT], 640x480 unless given
     Xvfb -displayfd 3 -screen 0 "${1:-640x480}x24" -nolisten tcp 3>"$harness_work/display" \
         2>"$harness_work/xvfb.log" &
     harness_pids+=($!)
-    for _ in $(seq 100); do [ -s "$harness_work/display" ] && break; sleep 0.1; done
+    wait_until "$harness_wait" test -s "$harness_work/display"
     [ -s "$harness_work/display" ] || fail "Xvfb did not start: $(cat "$harness_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$harness_work/display")"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
 
-# Waits up to ten seconds for COUNT visible windows named Vantorel.
-vantorel_windows() { xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true; }
-wait_for_windows() {
-    for _ in $(seq 100); do
-        [ "$(vantorel_windows | wc -l)" -ge "$1" ] && return 0
+# Polls COMMAND until it succeeds, for up to SECONDS of wall time: a deadline rather than a
+# count of tries, since on a loaded machine each try itself may take long. False at the end.
+harness_wait=${HARNESS_WAIT:-30}
+wait_until() {  # SECONDS COMMAND...
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    fail "expected $1 window(s) named Vantorel, saw $(vantorel_windows | wc -l)"
 }
-# Waits up to ten seconds until no more than COUNT windows named Vantorel are visible, as a
-# closed message box goes only when the program has handled the key; fails with MESSAGE.
+
+# Waits for COUNT visible windows named Vantorel.
+vantorel_windows() { xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true; }
+vantorel_windows_at_least() { [ "$(vantorel_windows | wc -l)" -ge "$1" ]; }
+vantorel_windows_at_most() { [ "$(vantorel_windows | wc -l)" -le "$1" ]; }
+wait_for_windows() {
+    wait_until "$harness_wait" vantorel_windows_at_least "$1" ||
+        fail "expected $1 window(s) named Vantorel, saw $(vantorel_windows | wc -l)"
+}
+# Waits until no more than COUNT windows named Vantorel are visible, as a closed message box
+# goes only when the program has handled the key; fails with MESSAGE.
 wait_for_windows_closed() {  # COUNT MESSAGE
-    for _ in $(seq 100); do
-        [ "$(vantorel_windows | wc -l)" -le "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2"
+    wait_until "$harness_wait" vantorel_windows_at_most "$1" || fail "$2"
 }

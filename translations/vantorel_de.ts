@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>Distance of L1 from the secondary, in metres</source>
-        <translation>Entfernung von L1 zum Sekundärkörper, in Metern</translation>
+        <translation>Abstand des Punkts L1 vom Sekundärkörper, in Metern</translation>
     </message>
     <message>
         <source>L2: nothing is computed here</source>
@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Geschwindigkeit eines Körpers in L1, der den Primärkörper umkreist, in Metern pro Sekunde</translation>
+        <translation>Bahngeschwindigkeit eines Körpers in L1 um den Primärkörper, in Metern pro Sekunde</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Der Text in %1 ist zu groß für eine Zahl.</translation>
+        <translation>Die Zahl in %1 ist zu groß.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -38,7 +38,7 @@
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
@@ -63,7 +63,25 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 ist %1 Meter vom Sekundärkörper entfernt; Bahngeschwindigkeit %2 Meter pro Sekunde.</translation>
+        <translation>L1 ist %1 Meter vom Sekundärkörper entfernt; die Bahngeschwindigkeit beträgt %2 Meter pro Sekunde.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Berechnet den inneren Lagrange-Punkt L1 zweier Körper und die Bahngeschwindigkeit dort. Massen in Kilogramm, Entfernungen in Metern, Geschwindigkeit in Metern pro Sekunde.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Lizenzen</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Quellcode</translation>
     </message>
 </context>
 </TS>

@@ -25,20 +25,20 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Velocidad de un cuerpo en L1 que orbita alrededor del primario, en metros por segundo</translation>
+        <translation>Velocidad orbital de un cuerpo en L1 alrededor del primario, en metros por segundo</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>El texto de %1 es demasiado grande para un número.</translation>
+        <translation>El número introducido en %1 es demasiado grande.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
-        <translation>%1 se leyó como %2</translation>
+        <translation>%1 se interpretó como %2</translation>
     </message>
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
@@ -63,7 +63,25 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 está a %1 metros del secundario; velocidad orbital de %2 metros por segundo.</translation>
+        <translation>L1 está a %1 metros del secundario; la velocidad orbital es de %2 metros por segundo.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcula el punto de Lagrange interior L1 de dos cuerpos y la velocidad orbital en ese punto. Masas en kilogramos, distancias en metros y velocidad en metros por segundo.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licencias</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Código fuente</translation>
     </message>
 </context>
 </TS>

@@ -9,15 +9,15 @@
     </message>
     <message>
         <source>Mass of the heavier body (the primary), in kilograms</source>
-        <translation>Masse du corps le plus lourd (le primaire), en kilogrammes</translation>
+        <translation>Masse du corps le plus lourd (corps primaire), en kilogrammes</translation>
     </message>
     <message>
         <source>Mass of the lighter body (the secondary), in kilograms</source>
-        <translation>Masse du corps le plus léger (le secondaire), en kilogrammes</translation>
+        <translation>Masse du corps le plus léger (corps secondaire), en kilogrammes</translation>
     </message>
     <message>
         <source>Distance of L1 from the secondary, in metres</source>
-        <translation>Distance de L1 au secondaire, en mètres</translation>
+        <translation>Distance de L1 au corps secondaire, en mètres</translation>
     </message>
     <message>
         <source>L2: nothing is computed here</source>
@@ -25,20 +25,20 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Vitesse d’un corps en L1 qui tourne autour du primaire, en mètres par seconde</translation>
+        <translation>Vitesse orbitale d’un corps en L1 autour du corps primaire, en mètres par seconde</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Le texte de %1 est trop grand pour un nombre.</translation>
+        <translation>Le nombre saisi dans %1 est trop grand.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
-        <translation>%1 a été lu comme %2</translation>
+        <translation>%1 a été interprété comme %2</translation>
     </message>
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1 ; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
@@ -63,7 +63,25 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 est à %1 mètres du secondaire&#xa0;; vitesse orbitale %2 mètres par seconde.</translation>
+        <translation>Distance de L1 au corps secondaire en mètres : %1 ; vitesse orbitale en mètres par seconde : %2.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcule le point de Lagrange intérieur L1 de deux corps et la vitesse orbitale en ce point. Masses en kilogrammes, distances en mètres, vitesse en mètres par seconde.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licences</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Code source</translation>
     </message>
 </context>
 </TS>

@@ -25,20 +25,20 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Velocità di un corpo in L1 in orbita attorno al primario, in metri al secondo</translation>
+        <translation>Velocità orbitale di un corpo in L1 attorno al primario, in metri al secondo</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Il testo in %1 è troppo grande per un numero.</translation>
+        <translation>Il numero in %1 è troppo grande.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
-        <translation>%1 è stato letto come %2</translation>
+        <translation>%1 è stato interpretato come %2</translation>
     </message>
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
@@ -63,7 +63,25 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 si trova a %1 metri dal secondario; velocità orbitale %2 metri al secondo.</translation>
+        <translation>L1 si trova a %1 metri dal secondario; la velocità orbitale è di %2 metri al secondo.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcola il punto di Lagrange interno L1 di due corpi e la velocità orbitale in quel punto. Masse in chilogrammi, distanze in metri, velocità in metri al secondo.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licenze</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Codice sorgente</translation>
     </message>
 </context>
 </TS>

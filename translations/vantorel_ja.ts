@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>L1 にあって主天体を周回する物体の速度（単位：メートル毎秒）</translation>
+        <translation>L1 にある物体が主天体を周回する軌道速度（単位：メートル毎秒）</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>%1 のテキストは数値として大きすぎます。</translation>
+        <translation>%1 の数値が大きすぎます。</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -64,6 +64,24 @@
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
         <translation>L1 は副天体から %1 メートル、軌道速度は毎秒 %2 メートルです。</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>2 つの天体の内側のラグランジュ点 L1 と、そこでの軌道速度を求めます。質量の単位はキログラム、距離はメートル、速度はメートル毎秒です。</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>ライセンス</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>ソースコード</translation>
     </message>
 </context>
 </TS>

@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Prędkość ciała w L1 krążącego wokół ciała głównego, w metrach na sekundę</translation>
+        <translation>Prędkość orbitalna ciała w punkcie L1 wokół ciała głównego, w metrach na sekundę</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Tekst w polu %1 przekracza zakres liczb.</translation>
+        <translation>Liczba w polu %1 jest zbyt duża.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -38,7 +38,7 @@
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
@@ -64,6 +64,24 @@
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
         <translation>Odległość L1 od ciała wtórnego w metrach: %1; prędkość orbitalna w metrach na sekundę: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Wyznacza wewnętrzny punkt Lagrange’a L1 dwóch ciał i prędkość orbitalną w tym punkcie. Masy w kilogramach, odległości w metrach, prędkość w metrach na sekundę.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licencje</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Kod źródłowy</translation>
     </message>
 </context>
 </TS>

@@ -25,20 +25,20 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Velocidade de um corpo em L1 orbitando o primário, em metros por segundo</translation>
+        <translation>Velocidade orbital de um corpo em L1 ao redor do primário, em metros por segundo</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>O texto em %1 é grande demais para um número.</translation>
+        <translation>O número em %1 é grande demais.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
-        <translation>%1 foi lido como %2</translation>
+        <translation>%1 foi interpretado como %2</translation>
     </message>
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
@@ -63,7 +63,25 @@
     </message>
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
-        <translation>L1 está a %1 metros do secundário; velocidade orbital de %2 metros por segundo.</translation>
+        <translation>L1 está a %1 metros do secundário; a velocidade orbital é de %2 metros por segundo.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Calcula o ponto de Lagrange interno L1 de dois corpos e a velocidade orbital nesse ponto. Massas em quilogramas, distâncias em metros e velocidade em metros por segundo.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Licenças</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Código-fonte</translation>
     </message>
 </context>
 </TS>

@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>Скорость тела в точке L1, обращающегося вокруг главного тела, в метрах в секунду</translation>
+        <translation>Орбитальная скорость тела в точке L1 вокруг главного тела, в метрах в секунду</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>Текст в поле %1 слишком велик для числа.</translation>
+        <translation>Число в поле %1 слишком велико.</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -38,11 +38,11 @@
     <message>
         <source>%1, %2</source>
         <comment>the readings so far, and the next</comment>
-        <translation>%1, %2</translation>
+        <translation>%1; %2</translation>
     </message>
     <message>
         <source>%1 as %2</source>
-        <translation>%1 как %2</translation>
+        <translation>%1 — как %2</translation>
     </message>
     <message>
         <source>%1.</source>
@@ -64,6 +64,24 @@
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
         <translation>Расстояние от L1 до вторичного тела в метрах: %1; орбитальная скорость в метрах в секунду: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>Вычисляет внутреннюю точку Лагранжа L1 двух тел и орбитальную скорость в ней. Массы — в килограммах, расстояния — в метрах, скорость — в метрах в секунду.</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>Лицензии</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>Исходный код</translation>
     </message>
 </context>
 </TS>

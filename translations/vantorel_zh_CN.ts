@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Speed of a body at L1 circling the primary, in metres per second</source>
-        <translation>位于 L1、绕主天体运行的物体的速度，单位为米每秒</translation>
+        <translation>位于 L1 的物体绕主天体运行的轨道速度，单位为米每秒</translation>
     </message>
     <message>
         <source>The text in %1 is too large for a number.</source>
-        <translation>%1 中的文本超出了数字的范围。</translation>
+        <translation>%1 中的数值过大。</translation>
     </message>
     <message>
         <source>%1 was read as %2</source>
@@ -64,6 +64,24 @@
     <message>
         <source>L1 is %1 metres from the secondary; orbital velocity %2 metres per second.</source>
         <translation>L1 距次天体 %1 米；轨道速度为每秒 %2 米。</translation>
+    </message>
+</context>
+<context>
+    <name>vantorel::Page</name>
+    <message>
+        <source>Finds the inner Lagrange point L1 of two bodies and the orbital velocity there. Masses in kilograms, distances in metres, velocity in metres per second.</source>
+        <comment>the line below the calculator on the web page</comment>
+        <translation>计算两个天体的内拉格朗日点 L1 及该处的轨道速度。质量单位为千克，距离单位为米，速度单位为米每秒。</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <comment>a link below the calculator on the web page: the licences of the code inside the page</comment>
+        <translation>许可证</translation>
+    </message>
+    <message>
+        <source>Source code</source>
+        <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
+        <translation>源代码</translation>
     </message>
 </context>
 </TS>

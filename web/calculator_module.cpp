@@ -2,22 +2,31 @@
 // the page's script. Texts pass as UTF-8 in the module's memory: the script asks for room for
 // an input, writes it there and calls the export that takes it. Compute takes its four texts
 // one after another in slot 0, with their lengths, and answers with JSON: one call each way
-// per press, as each call and each view of the memory costs about as much as a parse.
+// per press, as each call and each view of the memory costs about as much as a parse. The
+// words come from the catalogue of the language the page chose (vantorel_language), English
+// until then.
 
 #include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "catalogue.h"
 #include "outcome_json.h"
 #include "window/box_descriptions.h"
 #include "window/control_table.h"
+#include "window/page_texts.h"
 
 namespace {
 
-enum Slot { kM1, kM2, kSma, kSeparator, kSlots };
+enum Slot { kM1, kM2, kSma, kSeparator, kLanguage, kSlots };
 std::array<std::string, kSlots> inputs;
 std::string output;
+const vantorel::Catalogue* language = nullptr;
+
+std::string Translated(const char* context, const char* source, const char* comment) {
+    return vantorel::Translation(language, context, source, comment);
+}
 
 const char* Answer(std::string text) {
     output = std::move(text);
@@ -28,7 +37,8 @@ const char* Answer(std::string text) {
 
 extern "C" {
 
-// Room for LENGTH bytes of input SLOT, which stays until the next call for that slot.
+// Room for LENGTH bytes of input SLOT (0 Compute's four texts, 4 the language for
+// vantorel_language), which stays until the next call for that slot.
 __attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, int length) {
     if (slot < 0 || slot >= kSlots || length < 0) return nullptr;
     inputs[slot].assign(static_cast<std::size_t>(length), '\0');
@@ -51,7 +61,8 @@ __attribute__((export_name("vantorel_compute"))) const char* vantorel_compute(in
         texts[i] = room.substr(at, lengths[i]);
         at += lengths[i];
     }
-    return Answer(vantorel::ToJson(vantorel::Compute(texts[0], texts[1], texts[2], texts[3])));
+    return Answer(
+        vantorel::ToJson(vantorel::Compute(texts[0], texts[1], texts[2], texts[3]), Translated));
 }
 
 // The length of the last answer, in bytes.
@@ -85,5 +96,39 @@ __attribute__((export_name("vantorel_layout"))) const char* vantorel_layout() {
         json += '}';
     }
     return Answer(json + "]}");
+}
+
+// The languages with a translation, as their catalogues are named: ["de", ..., "pt_BR", ...].
+__attribute__((export_name("vantorel_languages"))) const char* vantorel_languages() {
+    std::string json = "[";
+    for (const vantorel::Catalogue& catalogue : vantorel::Catalogues()) {
+        if (json.size() > 1) json += ',';
+        json += vantorel::JsonString(catalogue.name);
+    }
+    return Answer(json + "]");
+}
+
+// Takes the language named in input slot 4 (a catalogue's name; anything else is English) for
+// every later text, and answers the page's own words in it: its lang tag, the boxes'
+// descriptions, the OK of the fault message (Qt's word, as in the window's message box) and
+// the line below the calculator.
+__attribute__((export_name("vantorel_language"))) const char* vantorel_language() {
+    using namespace vantorel;
+    language = FindCatalogue(inputs[kLanguage]);
+    std::string tag = language == nullptr ? "en" : language->name;
+    for (char& c : tag) c = c == '_' ? '-' : c;
+    std::string json = "{\"lang\":" + JsonString(tag) + ",\"descriptions\":{";
+    for (const BoxDescription& description : kBoxDescriptions) {
+        if (json.back() != '{') json += ',';
+        json += JsonString(description.box) + ":" +
+                JsonString(Translated("vantorel::Form1", description.text, nullptr));
+    }
+    const auto page = [](const PageText& text) {
+        return JsonString(Translated(kPageContext, text.source, text.comment));
+    };
+    json += "},\"ok\":" + JsonString(Translated("QPlatformTheme", "OK", nullptr));
+    json += ",\"about\":" + page(kPageAbout) + ",\"notices\":" + page(kPageNotices) +
+            ",\"source\":" + page(kPageSource);
+    return Answer(json + "}");
 }
 }

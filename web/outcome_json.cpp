@@ -2,23 +2,6 @@
 
 namespace vantorel {
 
-namespace {
-
-// "m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691.", or which box's text is too
-// large for a number: the window's message in English, word for word.
-std::string Summary(const ComputeOutcome& outcome) {
-    if (!outcome.tooLarge.empty()) {
-        return "The text in " + outcome.tooLarge + " is too large for a number.";
-    }
-    std::string line;
-    for (const auto& [caption, text] : outcome.read) {
-        line += line.empty() ? caption + " was read as " + text : ", " + caption + " as " + text;
-    }
-    return line + ".";
-}
-
-}  // namespace
-
 std::string JsonString(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);
@@ -40,7 +23,7 @@ std::string JsonString(std::string_view text) {
     return out;
 }
 
-std::string ToJson(const ComputeOutcome& outcome) {
+std::string ToJson(const ComputeOutcome& outcome, const Translate& translate) {
     static constexpr const char* kSteps[] = {"done", "inputs", "velocity"};
     const bool faulted = outcome.step != ComputeOutcome::Step::Done;
     // Room for the whole answer at once: in WebAssembly each allocation costs as much as a
@@ -54,7 +37,7 @@ std::string ToJson(const ComputeOutcome& outcome) {
     out += ",\"velocity\":";
     out += JsonString(outcome.velocity);
     out += ",\"fault\":";
-    out += JsonString(faulted ? FaultName(outcome.fault) : "");
+    out += JsonString(faulted ? FaultText(outcome.fault, translate) : "");
     out += ",\"tooLarge\":";
     out += JsonString(outcome.tooLarge);
     out += ",\"read\":[";
@@ -67,7 +50,9 @@ std::string ToJson(const ComputeOutcome& outcome) {
         out += ']';
     }
     out += "],\"reading\":";
-    out += JsonString(faulted ? Summary(outcome) : "");
+    out += JsonString(faulted ? ReadingsText(outcome, translate) : "");
+    out += ",\"announcement\":";
+    out += JsonString(faulted ? "" : AnnouncementText(outcome.l1, outcome.velocity, translate));
     out += '}';
     return out;
 }

@@ -4,17 +4,20 @@
 //                  release id written in (release.mjs) and compressed beside it;
 //   OUT/vantorel.html   one file with all of it inside (the module as base64), for file://.
 // The controls are written from the module's own control table (vantorel_layout), so the page
-// has the window's captions, initial texts, places, sizes, tab order and descriptions.
-// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT
+// has the window's captions, initial texts, places, sizes, tab order and descriptions; the
+// words of every language from its catalogues (vantorel_language), as JSON in the page.
+// The PNG icons are rendered from the SVG by rsvg-convert (RSVG), the same bytes on every build.
+// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT RSVG
+import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { placeholder, stamp } from './release.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasmPath, iconsDir, out] = process.argv.slice(2);
+const [wasmPath, iconsDir, out, rsvg] = process.argv.slice(2);
 const vantorelWasi = createRequire(import.meta.url)('./wasi.js');
 const read = (name) => readFileSync(join(here, name), 'utf8');
 
@@ -24,12 +27,18 @@ let memory = null;
 const instance = await WebAssembly.instantiate(module, vantorelWasi(module, () => memory));
 memory = instance.exports.memory;
 instance.exports._initialize();
-const at = instance.exports.vantorel_layout();
-const layout = JSON.parse(
-  new TextDecoder().decode(
-    new Uint8Array(memory.buffer, at, instance.exports.vantorel_output_length()),
-  ),
-);
+const calls = instance.exports;
+const answer = (at) =>
+  JSON.parse(new TextDecoder().decode(new Uint8Array(memory.buffer, at, calls.vantorel_output_length())));
+const layout = answer(calls.vantorel_layout());
+// The page's own words in each language, from the module's catalogues: the page picks the
+// visitor's language when it opens, before the module is loaded. English first, the sources.
+const texts = {};
+for (const name of ['', ...answer(calls.vantorel_languages())]) {
+  const bytes = new TextEncoder().encode(name);
+  new Uint8Array(memory.buffer, calls.vantorel_input(4, bytes.length), bytes.length).set(bytes);
+  texts[name || 'en'] = answer(calls.vantorel_language());
+}
 
 const escape = (text) =>
   String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
@@ -41,17 +50,21 @@ const focusable = controls.filter((c) => c.kind !== 'label').sort((a, b) => a.ta
 const html = [];
 for (const control of focusable) {
   if (control.kind === 'button') {
-    html.push(`<button id="${control.name}" type="button" autofocus>${escape(control.text)}</button>`);
+    html.push(`<button id="${control.name}" type="button" lang="en" autofocus>${escape(control.text)}</button>`);
     continue;
   }
   const label = labelOf(control);
-  if (label) html.push(`<label id="${label.name}" for="${control.name}">${escape(label.text)}</label>`);
+  if (label) html.push(`<label id="${label.name}" for="${control.name}" lang="en">${escape(label.text)}</label>`);
   const description = control.description
     ? ` title="${escape(control.description)}" aria-describedby="${control.name}-description"`
     : '';
   html.push(
     `<input id="${control.name}" type="text" value="${escape(control.text)}" maxlength="32767"` +
-      ` autocomplete="off" autocapitalize="off" spellcheck="false"${description}>`,
+      ` autocomplete="off" autocapitalize="off" autocorrect="off" spellcheck="false"` +
+      // The full keyboard: numbers here are written as 1.98911E+30, and only it has the E
+      // (and D) with + and -; "decimal" and "numeric" lack them, "decimal" gives a comma in
+      // languages that write one (the reading stops there), and "tel" has no letters.
+      ` inputmode="text" enterkeyhint="done"${description}>`,
   );
   if (control.description) {
     html.push(
@@ -59,20 +72,35 @@ for (const control of focusable) {
     );
   }
 }
+// The table's pixels in em of the 13 px text, so that the controls grow with the text
+// (a larger default font, text-only zoom) and keep their order and alignment. Rounded up by
+// about 1e-5 em, which at 13 px lands each edge on the table's whole pixel: browsers truncate
+// lengths to their layout units, and a value a hair below would lose one unit.
+const em = (px) => `${Math.ceil((px * 1e5) / 13 + 0.5) / 1e5}em`;
 const geometry = controls
-  .map((c) => `#${c.name} { left: ${c.left}px; top: ${c.top}px; width: ${c.width}px; height: ${c.height}px; }`)
+  .map(
+    (c) =>
+      `#${c.name} { left: ${em(c.left)}; top: ${em(c.top)}; width: ${em(c.width)}; height: ${em(c.height)}; }`,
+  )
   .join('\n');
-// The release, as every file of the page carries it, for the page to check.
+// The release as every file of the page carries it, for the page to check.
 const css = `${read('vantorel.css')}
 :root { --vantorel-release: '${placeholder}'; }
-#form1 { width: ${layout.width}px; height: ${layout.height}px; }
+#form1 { width: ${em(layout.width)}; height: ${em(layout.height)}; }
 ${geometry}
 `;
 
 const hash = (text) => `'sha256-${createHash('sha256').update(text).digest('base64')}'`;
+// As JSON inside a script element of its own: no "<" in it, so nothing can end the element.
+const textsJson = JSON.stringify(texts).replaceAll('<', '\\u003c');
 const page = (fields) =>
   read('index.html')
     .replaceAll('@TITLE@', escape(layout.title))
+    .replaceAll('@ABOUT@', () => escape(texts.en.about))
+    .replace('@NOTICES@', () => escape(texts.en.notices))
+    .replace('@SOURCE@', () => escape(texts.en.source))
+    .replace('@OK@', () => escape(texts.en.ok))
+    .replace('@TEXTS@', () => textsJson)
     .replace('@CONTROLS@', () => html.join('\n'))
     .replace('@CSP@', () => fields.csp)
     .replace('@HEAD@', () => `<meta name="vantorel-release" content="${placeholder}">\n${fields.head}`)
@@ -82,23 +110,45 @@ const page = (fields) =>
 const site = join(out, 'site');
 rmSync(site, { recursive: true, force: true });
 mkdirSync(join(site, 'icons'), { recursive: true });
+const svg = readFileSync(join(iconsDir, 'org.vantorel.Vantorel.svg'), 'utf8');
+// The maskable form: the icon's ground to every edge and its drawing at 80 %, so that the
+// bodies and the orbit stay inside the circle of 80 % of the side that every mask keeps.
+const ground = svg.match(/<rect[^>]*fill="(#[0-9a-fA-F]{6})"/)[1];
+const drawing = svg.slice(svg.indexOf('>', svg.indexOf('<svg')) + 1, svg.lastIndexOf('</svg>'));
+const maskable =
+  '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">' +
+  `<rect width="256" height="256" fill="${ground}"/>` +
+  `<g transform="translate(128 128) scale(0.8) translate(-128 -128)">${drawing}</g></svg>`;
+const render = (source, size) => {
+  const run = spawnSync(rsvg, ['-w', String(size), '-h', String(size), '-f', 'png'], {
+    input: source,
+    maxBuffer: 1 << 24,
+  });
+  if (run.status !== 0) throw new Error(`${rsvg}: ${run.stderr}`);
+  return run.stdout;
+};
+// name, sizes, type, purpose, bytes
+const png = (name, size, purpose, source) => [name, `${size}x${size}`, 'image/png', purpose, render(source, size)];
 const icons = [
-  ['org.vantorel.Vantorel.svg', 'any', 'image/svg+xml'],
-  ['org.vantorel.Vantorel-48.png', '48x48', 'image/png'],
-  ['org.vantorel.Vantorel-128.png', '128x128', 'image/png'],
-  ['org.vantorel.Vantorel-256.png', '256x256', 'image/png'],
+  ['org.vantorel.Vantorel.svg', 'any', 'image/svg+xml', 'any', svg],
+  png('org.vantorel.Vantorel-192.png', 192, 'any', svg),
+  png('org.vantorel.Vantorel-512.png', 512, 'any', svg),
+  png('org.vantorel.Vantorel-maskable-192.png', 192, 'maskable', maskable),
+  png('org.vantorel.Vantorel-maskable-512.png', 512, 'maskable', maskable),
 ];
-for (const [name] of icons) copyFileSync(join(iconsDir, name), join(site, 'icons', name));
+for (const [name, , , , bytes] of icons) writeFileSync(join(site, 'icons', name), bytes);
 const manifest = {
+  // The app's identity, kept when the page moves within its host (relative to the origin).
+  id: 'org.vantorel.Vantorel',
   name: layout.title,
   short_name: layout.title,
-  description: 'Finds the inner Lagrange point L1 of two bodies and the orbital velocity there.',
+  description: texts.en.about,
   start_url: './',
   scope: './',
   display: 'standalone',
   background_color: '#efefef',
   theme_color: '#efefef',
-  icons: icons.map(([name, sizes, type]) => ({ src: `icons/${name}`, sizes, type })),
+  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}`, sizes, type, purpose })),
 };
 const files = {
   'index.html': page({
@@ -109,7 +159,7 @@ const files = {
       `<link rel="stylesheet" href="vantorel.css?v=${placeholder}">`,
       `<link rel="manifest" href="manifest.webmanifest?v=${placeholder}">`,
       `<link rel="icon" href="icons/org.vantorel.Vantorel.svg?v=${placeholder}" type="image/svg+xml">`,
-      `<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-256.png?v=${placeholder}">`,
+      `<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-maskable-192.png?v=${placeholder}">`,
     ].join('\n'),
     scripts: `<script src="wasi.js?v=${placeholder}"></script>\n<script src="vantorel.js?v=${placeholder}"></script>`,
   }),
@@ -131,12 +181,11 @@ const script = [
   stamped('wasi.js').toString('utf8'),
   stamped('vantorel.js').toString('utf8'),
 ].join('\n');
-const svg = readFileSync(join(iconsDir, 'org.vantorel.Vantorel.svg')).toString('base64');
 writeFileSync(
   join(out, 'vantorel.html'),
   page({
     csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(style)}; img-src data:; base-uri 'none'; form-action 'none'`,
-    head: `<style>${style}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${svg}">`,
+    head: `<style>${style}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
     scripts: `<script>${script}</script>`,
   }).replaceAll(placeholder, release),
 );

@@ -13,6 +13,47 @@
   const status = $('results');
   const dialog = $('fault');
 
+  // The visitor's language by the window's rule: the first of the browser's languages that
+  // has a translation; English, or a tag that names no language known to the browser (the
+  // window's C locale), before it keeps English. A translation named by its language alone
+  // (de) serves every region of it; one named with a region (pt_BR, zh_CN) serves the tags
+  // that mean the same language, script and region once completed with their likely subtags,
+  // as Qt's locales are: pt and zh-Hans do, pt-PT and zh-TW do not.
+  function chooseLanguage(preferred, names) {
+    for (const tag of preferred) {
+      let locale;
+      try {
+        locale = new Intl.Locale(tag).maximize();
+      } catch {
+        break;
+      }
+      if (locale.language === 'en' || !locale.region) break;
+      for (const name of names) {
+        const [language, region] = name.split('_');
+        if (language !== locale.language) continue;
+        if (!region) return name;
+        const wanted = new Intl.Locale(`${language}-${region}`).maximize();
+        if (wanted.script === locale.script && wanted.region === locale.region) return name;
+      }
+    }
+    return 'en';
+  }
+
+  // The page's own words in that language (written into the page from the module's
+  // catalogues); the module writes the rest once it is loaded.
+  const catalogues = JSON.parse($('texts').textContent);
+  const language = chooseLanguage(navigator.languages || [navigator.language], Object.keys(catalogues));
+  const texts = catalogues[language];
+  document.documentElement.lang = texts.lang;
+  for (const [id, text] of Object.entries(texts.descriptions)) {
+    $(id).title = text;
+    $(`${id}-description`).textContent = text;
+  }
+  $('fault-ok').textContent = texts.ok;
+  $('about-text').textContent = texts.about;
+  $('about-notices').textContent = texts.notices;
+  $('about-source').textContent = texts.source;
+
   // The release this script belongs to (the packer writes it into every file of the page). A
   // page whose files come from two releases (one published while the page loaded) loads again,
   // once: its own files then all come from the newer one.
@@ -70,6 +111,10 @@
     calls._initialize();
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
+    // The language, once: every later text comes in it.
+    const language8 = encoder.encode(language === 'en' ? '' : language);
+    new Uint8Array(memory.buffer, calls.vantorel_input(4, language8.length), language8.length).set(language8);
+    calls.vantorel_language();
     let room = 0;
     let at = 0;
     let bytes = null;
@@ -166,10 +211,7 @@
       if (outcome.step === 'done') {
         l1.value = outcome.l1;
         velocity.value = outcome.velocity;
-        announce(
-          `L1 is ${outcome.l1} metres from the secondary; ` +
-            `orbital velocity ${outcome.velocity} metres per second.`,
-        );
+        announce(outcome.announcement);
         return;
       }
       // A fault in the velocity step: the distance just computed stands, the velocity goes.
@@ -191,6 +233,22 @@
   button.addEventListener('keydown', (event) => {
     if (event.key === 'Enter' && event.repeat) event.preventDefault();
   });
+
+  // A touch keyboard labels Enter "Done" (enterkeyhint): in a box reached by touch it closes the
+  // keyboard, which then no longer hides the results. From a real keyboard Enter does nothing.
+  let touched = false;
+  document.addEventListener(
+    'pointerdown',
+    (event) => {
+      touched = event.pointerType === 'touch' || event.pointerType === 'pen';
+    },
+    true,
+  );
+  for (const box of document.querySelectorAll('#form1 > input')) {
+    box.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter' && touched) box.blur();
+    });
+  }
 
   ready.then(
     (compute) => {

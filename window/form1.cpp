@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "box_descriptions.h"
 #include "compute_action.h"
 #include "control_table.h"
+#include "outcome_texts.h"
 
 namespace vantorel {
 
@@ -48,41 +50,9 @@ QWidget* MakeControl(const ControlSpec& entry, QWidget* parent) {
     return control;
 }
 
-// The message's second line: how each box was read ("m1 was read as 0, m2 as 5.9736E+24,
-// sma as 149597870691."), as a bare "Division by zero" names no box and a text such as "1,5"
-// is read as 1 without a word; or which box's text is too large for a number. The list's
-// separator and its end are the translation's too, as languages punctuate and end a sentence
-// in their own way ("、", "。").
-QString Summary(const ComputeOutcome& outcome) {
-    if (!outcome.tooLarge.empty()) {
-        return Form1::tr("The text in %1 is too large for a number.")
-            .arg(QString::fromStdString(outcome.tooLarge));
-    }
-    QString list;
-    for (const auto& [caption, text] : outcome.read) {
-        const QString box = QString::fromStdString(caption);
-        const QString number = QString::fromStdString(text);
-        if (list.isEmpty()) {
-            list = Form1::tr("%1 was read as %2").arg(box, number);
-        } else {
-            list = Form1::tr("%1, %2", "the readings so far, and the next")
-                       .arg(list, Form1::tr("%1 as %2").arg(box, number));
-        }
-    }
-    return Form1::tr("%1.", "the end of the sentence of readings").arg(list);
-}
-
-// The fault's name in the user's language: the solver, which has no Qt, names it in English.
-QString FaultText(ComputeFault::Kind kind) {
-    switch (kind) {
-        case ComputeFault::Kind::DivisionByZero:
-            return Form1::tr("Division by zero");
-        case ComputeFault::Kind::Overflow:
-            return Form1::tr("Overflow");
-        case ComputeFault::Kind::InvalidArgument:
-            break;
-    }
-    return Form1::tr("Invalid argument");
+// The shared texts in the window's language, through Qt's translators.
+std::string Translated(const char* context, const char* source, const char* comment) {
+    return QCoreApplication::translate(context, source, comment).toStdString();
 }
 
 }  // namespace
@@ -177,16 +147,16 @@ void Form1::btnComputeL1_Click() {
 // The results change in boxes without the focus, which a screen reader does not voice; the
 // focus stays on the button, so the button tells them.
 void Form1::AnnounceResults() {
-    const QString message =
-        tr("L1 is %1 metres from the secondary; orbital velocity %2 metres per second.")
-            .arg(txtL1_->text(), txtVelocity_->text());
-    Announce(btnComputeL1_, message);
+    const std::string message = AnnouncementText(txtL1_->text().toStdString(),
+                                                 txtVelocity_->text().toStdString(), Translated);
+    Announce(btnComputeL1_, QString::fromStdString(message));
 }
 
 void Form1::ReportFault(const ComputeOutcome& outcome) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kWindowTitle),
-                    FaultText(outcome.fault), QMessageBox::Ok, this);
-    box.setInformativeText(Summary(outcome));
+                    QString::fromStdString(FaultText(outcome.fault, Translated)), QMessageBox::Ok,
+                    this);
+    box.setInformativeText(QString::fromStdString(ReadingsText(outcome, Translated)));
     // Selectable, so that the user can copy the message into a report.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box.exec();

@@ -290,7 +290,7 @@ def orca_space_speaks_results(p):
 # The program in German, as a German user starts it; Orca itself stays as it was.
 GERMAN = {"LANGUAGE": "de", "LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8"}
 GERMAN_ANNOUNCEMENT = ("L1 ist 1491544586,75608 Meter vom Sekundärkörper entfernt; "
-                       "Bahngeschwindigkeit 29489,4285880961 Meter pro Sekunde.")
+                       "die Bahngeschwindigkeit beträgt 29489,4285880961 Meter pro Sekunde.")
 GERMAN_SMA = "Abstand der beiden Körper, in Metern"
 
 

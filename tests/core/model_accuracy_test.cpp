@@ -1,5 +1,5 @@
-// The README's table of how far period matching lies from the exact collinear L1 of the
-// circular restricted three-body problem: computed here, and compared with the README row by
+// The table in docs/solver.md of how far period matching lies from the exact collinear L1 of the
+// circular restricted three-body problem: computed here, and compared with it row by
 // row, so the table cannot drift from what the calculator shows.
 
 #include <gtest/gtest.h>
@@ -66,7 +66,7 @@ std::vector<std::string> Cells(const std::string& row) {
     return cells;
 }
 
-// The row the README must show for a pair: its inputs as written there, the calculator's
+// The row the table must show for a pair: its inputs as written there, the calculator's
 // text, the exact point, and the differences in metres and per cent (two digits).
 std::string ExpectedRow(const std::string& name, const std::string& m1Text,
                         const std::string& m2Text, const std::string& smaText) {
@@ -82,13 +82,13 @@ std::string ExpectedRow(const std::string& name, const std::string& m1Text,
            Signed(Fixed(shown - exact, 0)) + " | " + Signed(std::string(buffer, end)) + " % |";
 }
 
-TEST(ModelAccuracy, ReadmeTableIsWhatTheCalculatorShows) {
-    std::istringstream readme = TextFile(VANTOREL_README);
-    ASSERT_TRUE(readme.good()) << VANTOREL_README;
+TEST(ModelAccuracy, TableIsWhatTheCalculatorShows) {
+    std::istringstream table = TextFile(VANTOREL_MODEL_TABLE);
+    ASSERT_TRUE(table.good()) << VANTOREL_MODEL_TABLE;
     bool inSection = false;
     int rows = 0;
     std::string fix;  // the rows as they should read, on a mismatch
-    for (std::string line; std::getline(readme, line);) {
+    for (std::string line; std::getline(table, line);) {
         if (line.rfind("## ", 0) == 0) inSection = line == "## How close the model comes";
         if (!inSection || line.rfind("| ", 0) != 0) continue;
         const std::vector<std::string> cells = Cells(line);
@@ -99,7 +99,7 @@ TEST(ModelAccuracy, ReadmeTableIsWhatTheCalculatorShows) {
         fix += expected + "\n";
         ++rows;
     }
-    EXPECT_GE(rows, 5) << "no table in the README's section";
+    EXPECT_GE(rows, 5) << "no table in the section";
     if (HasFailure()) std::cout << "The rows as computed:\n" << fix;
 }
 

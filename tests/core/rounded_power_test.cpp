@@ -59,9 +59,28 @@ TEST(RoundedPower, MillionCubesMatchTheReference) {
                           [&](double x) { return reference.Pow(x, 3.0); });
 }
 
+using rounded::detail::Products;
+
+// Each way of forming the fast path's exact products in turn, forced; a way this processor
+// lacks is skipped.
+class EachProducts : public testing::TestWithParam<Products> {
+  protected:
+    void SetUp() override {
+        if (!rounded::detail::ForceProducts(GetParam())) {
+            GTEST_SKIP() << "this processor has no fused multiply-add";
+        }
+    }
+    void TearDown() override { rounded::detail::ForceProducts(std::nullopt); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, EachProducts, testing::Values(Products::kDekker, Products::kFused),
+                         [](const auto& info) {
+                             return info.param == Products::kFused ? "Fused" : "Dekker";
+                         });
+
 // Right, and fast: the exact slow path is for the rare value the bound cannot settle (none
 // in this sample), not a way round the fast path.
-TEST(RoundedPower, MillionOneThirdPowersMatchTheReference) {
+TEST_P(EachProducts, MillionOneThirdPowersMatchTheReference) {
     MpfrDouble reference;
     const long slowBefore = rounded::SlowPathCount();
     ExpectMatchesOnSample(1'000'000, 4, AnyPositive, rounded::PowOneThird,
@@ -74,7 +93,7 @@ TEST(RoundedPower, MillionOneThirdPowersMatchTheReference) {
 // The fast path's error bound against its true error, |x^y / 2^k - (hi + lo)| from MPFR at
 // 300 bits: it must hold everywhere (else a result it calls proven may be wrong) and stay
 // tight (else the slow path is taken needlessly).
-TEST(RoundedPower, FastPathBoundCoversTheTrueError) {
+TEST_P(EachProducts, FastPathBoundCoversTheTrueError) {
     const mpfr_exp_t emin = mpfr_get_emin(), emax = mpfr_get_emax();
     mpfr_set_emin(mpfr_get_emin_min());
     mpfr_set_emax(mpfr_get_emax_max());
@@ -106,6 +125,39 @@ TEST(RoundedPower, FastPathBoundCoversTheTrueError) {
     mpfr_clears(exact, exponent, part, static_cast<mpfr_ptr>(nullptr));
     mpfr_set_emin(emin);
     mpfr_set_emax(emax);
+}
+
+// The fused multiply-add and Dekker's products give the fast path the same bits, every field
+// of it, over random doubles of every size and around the points where the evaluation's
+// scaling changes (powers of 2, and 1); by default the fused way where the processor has it.
+TEST(RoundedPower, FusedProductsGiveDekkersBits) {
+    const bool fused = rounded::detail::ProductsAvailable(Products::kFused);
+    EXPECT_EQ(rounded::detail::ActiveProducts(), fused ? Products::kFused : Products::kDekker);
+    if (!fused) GTEST_SKIP() << "this processor has no fused multiply-add";
+    int differing = 0;
+    auto compare = [&](double x) {
+        const auto d = rounded::detail::EstimateOneThird(x, Products::kDekker);
+        const auto f = rounded::detail::EstimateOneThird(x, Products::kFused);
+        const bool same =
+            std::bit_cast<std::uint64_t>(d.hi) == std::bit_cast<std::uint64_t>(f.hi) &&
+            std::bit_cast<std::uint64_t>(d.lo) == std::bit_cast<std::uint64_t>(f.lo) &&
+            std::bit_cast<std::uint64_t>(d.bound) == std::bit_cast<std::uint64_t>(f.bound) &&
+            d.k == f.k && d.valid == f.valid;
+        if (!same && ++differing <= 5) {
+            ADD_FAILURE() << std::hexfloat << "x " << x << ": Dekker " << d.hi << " + " << d.lo
+                          << " (bound " << d.bound << "), fused " << f.hi << " + " << f.lo
+                          << " (bound " << f.bound << ")";
+        }
+    };
+    std::mt19937_64 random(12);
+    for (int i = 0; i < 4'000'000; ++i) compare(AnyPositive(random));
+    for (int e = -1074; e <= 1023; ++e) {
+        const double power = std::ldexp(1.0, e);
+        for (double x : {power, std::nextafter(power, 0.0), std::nextafter(power, kMax)}) {
+            if (x > 0.0 && x <= kMax) compare(x);
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // Values constructed to lie near a rounding boundary: where the error interval reaches the
@@ -169,6 +221,10 @@ INSTANTIATE_TEST_SUITE_P(
         HardCase{"SubnormalInput", 0x1p-1074},
         HardCase{"LargestSubnormalInput", 0x0.fffffffffffffp-1022},
         HardCase{"LargestFiniteResult", kCubeRootOfMax},
+        // About the smallest normal result, where the shortcut for normal inputs stops.
+        HardCase{"SmallestNormalResult", 0x1p-340},
+        HardCase{"JustAboveSmallestNormal", std::cbrt(0x1p-1022) * (1 + 0x1p-40)},
+        HardCase{"JustBelowSmallestNormal", std::cbrt(0x1p-1022) * (1 - 0x1p-40)},
         HardCase{"JustOverflows", std::nextafter(kCubeRootOfMax, kMax) * (1 + 0x1p-50)},
         HardCase{"LargestInput", kMax}, HardCase{"NegativeLargest", -kMax},
         HardCase{"NegativeHalfway", -262143.0}, HardCase{"NegativeSubnormal", -0x1p-1074},

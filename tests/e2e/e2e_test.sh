@@ -18,7 +18,8 @@ export LC_ALL=C.UTF-8
 # A window manager, as on a desktop: it frames the window and closes it on Alt+F4.
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 harness_pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
+wait_until "$harness_wait" has_window_manager || fail "openbox did not start"
 
 "$program" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -31,8 +32,7 @@ read -r width height < <(xwininfo -id "$main" | awk '/Width:/{w=$2} /Height:/{h=
 pass "the window opens at 290x396"
 # The program sets its icon just after the first map, so it may come a moment after the window.
 has_icon() { xprop -id "$main" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)'; }
-for _ in $(seq 50); do has_icon && break; sleep 0.1; done
-has_icon || fail "the window has no icon"
+wait_until "$harness_wait" has_icon || fail "the window has no icon"
 pass "the window carries the program's icon"
 
 click() {  # WINDOW X Y
@@ -50,10 +50,10 @@ read_box() {  # X Y
 }
 
 expect_box() {  # NAME X Y EXPECTED; reads again for a while, as a slow machine may lag
-    local got=""
-    for _ in $(seq 10); do
+    local got="" deadline=$((SECONDS + harness_wait))
+    while :; do
         got=$(read_box "$2" "$3")
-        [ "$got" = "$4" ] && break
+        [ "$got" = "$4" ] || [ "$SECONDS" -ge "$deadline" ] && break
         sleep 0.3
     done
     [ "$got" = "$4" ] || fail "$1 shows '$got', expected '$4'"
@@ -78,13 +78,16 @@ box=$(vantorel_windows | grep -v -x "$main" | head -n1)
 # Select the message's first line with a triple click, as a user copies it on X11: the
 # text stands right of the icon, at the top.
 box_width=$(xwininfo -id "$box" | awk '/Width:/{print $2}')
-message=""
-for y in 12 18 24 30; do
-    printf '' | xclip -selection primary >/dev/null 2>&1
-    xdotool mousemove --window "$box" $((box_width * 2 / 3)) "$y" click --repeat 3 1
-    sleep 0.3
-    message=$(xclip -o -selection primary 2>/dev/null || true)
-    [ -n "$message" ] && break
+# Each height in turn, again and again until the deadline, as a loaded machine may lag.
+message="" deadline=$((SECONDS + harness_wait))
+while [ -z "$message" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    for y in 12 18 24 30; do
+        printf '' | xclip -selection primary >/dev/null 2>&1
+        xdotool mousemove --window "$box" $((box_width * 2 / 3)) "$y" click --repeat 3 1
+        sleep 0.3
+        message=$(xclip -o -selection primary 2>/dev/null || true)
+        [ -n "$message" ] && break
+    done
 done
 case "$message" in
     *"Division by zero"*) pass "the fault message names the fault" ;;
@@ -102,8 +105,8 @@ expect_box txtM1 150 140 ""
 
 # Closing the window ends the program with status 0.
 xdotool windowactivate --sync "$main" key alt+F4
-for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "closing the window did not end the program"
+program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_until "$harness_wait" program_ended || fail "closing the window did not end the program"
 status=0
 wait "$program_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <QtTest>
 #include <clocale>
@@ -104,6 +105,8 @@ class Form1Test : public QObject {
     void faults_data();
     void faults();
     void decimalCommaLocale();
+    void everyLanguageUnderDecimalCommas_data();
+    void everyLanguageUnderDecimalCommas();
     void language_data();
     void language();
     void accessibleNames_data();
@@ -125,6 +128,14 @@ class Form1Test : public QObject {
     }
     void PressCompute() {
         QTest::mouseClick(form_->findChild<QPushButton*>("btnComputeL1"), Qt::LeftButton);
+    }
+    // A press with one box's text changed, which is then put back: the dialogs it raised.
+    QList<ModalWatcher::Seen> PressWith(const char* box, const QString& text) {
+        const QString typed = Box(box)->text();
+        Box(box)->setText(text);
+        PressCompute();
+        Box(box)->setText(typed);
+        return watcher_.TakeSeen();
     }
 
     std::unique_ptr<Form1> form_;
@@ -584,11 +595,74 @@ void Form1Test::decimalCommaLocale() {
 #ifdef Q_OS_WIN
     // Windows gives the program its words in the user's language, which is the locale's.
     QCOMPARE(seen[0].informative,
-             QStringLiteral("m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691."));
+             QStringLiteral("m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."));
 #else
     QCOMPARE(seen[0].informative,
              QStringLiteral("m1 was read as 0, m2 as 5,9736E+24, sma as 149597870691."));
 #endif
+}
+
+void Form1Test::everyLanguageUnderDecimalCommas_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("reading");   // with m1 empty
+    QTest::addColumn<QString>("tooLarge");  // with m2 "1E400"
+
+    // The joiner of the readings is no comma where the number has one; French spaces it.
+    QTest::newRow("de") << "de"
+                        << "m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."
+                        << "Die Zahl in m2 ist zu groß.";
+    QTest::newRow("fr") << "fr"
+                        << "m1 a été interprété comme 0\u202f; m2 comme 5,9736E+24\u202f; "
+                           "sma comme 149597870691."
+                        << "Le nombre saisi dans m2 est trop grand.";
+    QTest::newRow("es") << "es"
+                        << "m1 se interpretó como 0; m2 como 5,9736E+24; sma como 149597870691."
+                        << "El número introducido en m2 es demasiado grande.";
+    QTest::newRow("it") << "it"
+                        << "m1 è stato interpretato come 0; m2 come 5,9736E+24; "
+                           "sma come 149597870691."
+                        << "Il numero in m2 è troppo grande.";
+    QTest::newRow("pt_BR") << "pt_BR"
+                           << "m1 foi interpretado como 0; m2 como 5,9736E+24; "
+                              "sma como 149597870691."
+                           << "O número em m2 é grande demais.";
+    QTest::newRow("pl") << "pl"
+                        << "m1 odczytano jako 0; m2 jako 5,9736E+24; sma jako 149597870691."
+                        << "Liczba w polu m2 jest zbyt duża.";
+    // The dash stands for the verb left out.
+    QTest::newRow("ru") << "ru"
+                        << "m1 прочитано как 0; m2\u00a0— как 5,9736E+24; "
+                           "sma\u00a0— как 149597870691."
+                        << "Число в поле m2 слишком велико.";
+    QTest::newRow("zh_CN") << "zh_CN"
+                           << "m1 读取为 0，m2 为 5,9736E+24，sma 为 149597870691。"
+                           << "m2 中的数值过大。";
+    QTest::newRow("ja") << "ja"
+                        << "m1 は 0、m2 は 5,9736E+24、sma は 149597870691 として読み取られました。"
+                        << "m2 の数値が大きすぎます。";
+}
+
+// Run by the de_DE test entry: the fault message's second line in each language, as a user
+// with German numbers and that language would read it.
+void Form1Test::everyLanguageUnderDecimalCommas() {
+    if (qgetenv("VANTOREL_EXPECT_LOCALE") != "de_DE") {
+        QSKIP("runs in the de_DE test entry");
+    }
+    QFETCH(QString, language);
+    QFETCH(QString, reading);
+    QFETCH(QString, tooLarge);
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/translations/vantorel_%1.qm").arg(language)));
+    QCoreApplication::installTranslator(&translator);
+    const QList<std::tuple<const char*, QString, QString>> steps{{"txtM1", "", reading},
+                                                                 {"txtM2", "1E400", tooLarge}};
+    for (const auto& [box, text, informative] : steps) {
+        const auto seen = PressWith(box, text);
+        QCOMPARE(seen.size(), 1);
+        QCOMPARE(seen[0].informative, informative);
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 void Form1Test::language_data() {
@@ -602,22 +676,24 @@ void Form1Test::language_data() {
     QTest::addColumn<QString>("cancel");            // and a word that differs from English
 
     // Each row runs in the test entry with its LANGUAGE; under de and ja the numbers take that
-    // locale's separator, in the last two rows the entries' de_DE one.
-    QTest::newRow("de")
-        << "de"
-        << "de"
-        << QStringList{"Abstand der beiden Körper, in Metern",
-                       "Masse des schwereren Körpers (des Primärkörpers), in Kilogramm",
-                       "Masse des leichteren Körpers (des Sekundärkörpers), in Kilogramm",
-                       "Entfernung von L1 zum Sekundärkörper, in Metern",
-                       "L2: Hier wird nichts berechnet",
-                       "Geschwindigkeit eines Körpers in L1, der den Primärkörper "
-                       "umkreist, in Metern pro Sekunde"}
-        << QStringList{"Division durch null", "Überlauf", "Ungültiges Argument"}
-        << "m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691."
-        << "Der Text in m2 ist zu groß für eine Zahl."
-        << "OK"
-        << "Abbrechen";
+    // locale's separator, in the last two rows the entries' de_DE one. German also where an
+    // untranslated language comes first: the search goes on down the list.
+    for (const char* preferred : {"de", "eo:de"}) {
+        QTest::newRow(preferred)
+            << preferred << "de"
+            << QStringList{"Abstand der beiden Körper, in Metern",
+                           "Masse des schwereren Körpers (des Primärkörpers), in Kilogramm",
+                           "Masse des leichteren Körpers (des Sekundärkörpers), in Kilogramm",
+                           "Abstand des Punkts L1 vom Sekundärkörper, in Metern",
+                           "L2: Hier wird nichts berechnet",
+                           "Bahngeschwindigkeit eines Körpers in L1 um den Primärkörper, in "
+                           "Metern pro Sekunde"}
+            << QStringList{"Division durch null", "Überlauf", "Ungültiges Argument"}
+            << "m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."
+            << "Die Zahl in m2 ist zu groß."
+            << "OK"
+            << "Abbrechen";
+    }
     QTest::newRow("ja")
         << "ja"
         << "ja"
@@ -626,10 +702,10 @@ void Form1Test::language_data() {
                        "軽い方の天体（副天体）の質量（単位：キログラム）",
                        "副天体から L1 までの距離（単位：メートル）",
                        "L2：ここでは何も計算されません",
-                       "L1 にあって主天体を周回する物体の速度（単位：メートル毎秒）"}
+                       "L1 にある物体が主天体を周回する軌道速度（単位：メートル毎秒）"}
         << QStringList{"ゼロ除算", "オーバーフロー", "無効な引数"}
         << "m1 は 0、m2 は 5.9736E+24、sma は 149597870691 として読み取られました。"
-        << "m2 のテキストは数値として大きすぎます。"
+        << "m2 の数値が大きすぎます。"
         << "OK"
         << "キャンセル";
     // Qt's Chinese OK button differs from the English one, as neither the German nor the
@@ -641,10 +717,10 @@ void Form1Test::language_data() {
                                           "较轻天体（次天体）的质量，单位为千克",
                                           "L1 到次天体的距离，单位为米",
                                           "L2：此处不进行计算",
-                                          "位于 L1、绕主天体运行的物体的速度，单位为米每秒"}
+                                          "位于 L1 的物体绕主天体运行的轨道速度，单位为米每秒"}
                            << QStringList{"除以零", "溢出", "无效参数"}
                            << "m1 读取为 0，m2 为 5.9736E+24，sma 为 149597870691。"
-                           << "m2 中的文本超出了数字的范围。"
+                           << "m2 中的数值过大。"
                            << "确定"
                            << "取消";
     const QStringList english{"Separation of the two bodies, in metres",
@@ -702,11 +778,7 @@ void Form1Test::language() {
         {"txtM2", "1E400", faults[1], tooLarge},
         {"txtSMA", "-1", faults[2], QString()}};
     for (const auto& [box, text, message, informative] : steps) {
-        const QString typed = Box(box)->text();
-        Box(box)->setText(text);
-        PressCompute();
-        Box(box)->setText(typed);
-        const auto seen = watcher_.TakeSeen();
+        const auto seen = PressWith(box, text);
         QCOMPARE(seen.size(), 1);
         QCOMPARE(seen[0].title, QStringLiteral("Vantorel"));
         QCOMPARE(seen[0].text, message);

@@ -42,11 +42,24 @@ for ts in "$source_dir"/translations/vantorel_*.ts; do
     for key in GenericName Comment Keywords; do
         grep -q "^$key\[$language\]=." "$desktop" || fail "desktop entry lacks $key[$language]"
     done
-    [ "$(grep -c "<summary xml:lang=\"$language\">" "$metainfo")" -eq 1 ] ||
-        fail "metainfo lacks the $language summary"
-    [ "$(grep -c "<p xml:lang=\"$language\">" "$metainfo")" -eq \
-        "$(grep -c '^    <p>$' "$metainfo")" ] || fail "metainfo lacks $language paragraphs"
 done
+# Each text a software centre shows (summary, description, screenshot caption, release note)
+# in each language, beside the English one.
+untranslated=$(/usr/bin/python3 - "$metainfo" "${languages[@]}" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as ElementTree
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+root = ElementTree.parse(sys.argv[1]).getroot()
+for parent in root.iter():
+    for tag in ("summary", "p", "caption"):
+        english = [c for c in parent.findall(tag) if c.get(LANG) is None]
+        for language in sys.argv[2:]:
+            have = [c for c in parent.findall(tag) if c.get(LANG) == language]
+            if len(have) != len(english):
+                print("%s %s: %d of %d" % (language, tag, len(have), len(english)))
+PYTHON
+) || fail "the metainfo could not be read"
+[ -z "$untranslated" ] || fail "metainfo texts missing a translation: $untranslated"
 [ ${#languages[@]} -ge 9 ] || fail "only ${#languages[@]} translations: ${languages[*]}"
 pass "desktop entry and metainfo in ${languages[*]}"
 
@@ -63,7 +76,7 @@ done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/$app_id.svg" || fail "no scalable icon"
 pass "icons at 48, 128, 256 and scalable"
 
-(cd "$build" && cpack -G DEB >/dev/null) || fail "cpack failed"
+cmake --build "$build" --target deb >/dev/null || fail "cpack failed"
 deb=$(ls "$build"/vantorel_*.deb | head -n1)
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libmpfr6 libc6; do

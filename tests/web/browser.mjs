@@ -1,7 +1,7 @@
 // Debian's Chromium and Firefox, headless, through puppeteer-core: Chromium over the DevTools
 // protocol, Firefox over WebDriver BiDi. Each launch has a fresh profile folder of its own and
 // a free loopback port; close() ends the browser and removes the folder.
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import puppeteer from 'puppeteer-core';
@@ -11,11 +11,23 @@ export const browsers = {
   firefox: '/usr/lib/firefox-esr/firefox-esr',
 };
 
-// LANGUAGE: the browser's language, such as 'en-GB' or 'de-DE'.
-export async function launch(name, language = 'en-GB') {
+// LANGUAGE: the browser's language, such as 'en-GB' or 'de-DE', or its languages in order of
+// preference ('en-US,de-DE'), the first also its own. LOOK, as a visitor may have set the
+// browser: fontSize, the default font size in px; textZoom, Firefox's text-only zoom in
+// percent (the system's text scale, applied to text only); dark, the dark colour scheme;
+// forcedColors, Firefox's own colours always (Chromium emulates that per page).
+export async function launch(name, language = 'en-GB', look = {}) {
+  const first = language.split(',')[0];
   const profile = mkdtempSync(join(tmpdir(), `vantorel-${name}-`));
   let browser;
   if (name === 'chromium') {
+    if (look.fontSize) {
+      mkdirSync(join(profile, 'Default'));
+      writeFileSync(
+        join(profile, 'Default', 'Preferences'),
+        JSON.stringify({ webkit: { webprefs: { default_font_size: look.fontSize } } }),
+      );
+    }
     const args = [
       '--headless',
       '--disable-gpu',
@@ -24,9 +36,10 @@ export async function launch(name, language = 'en-GB') {
       '--disable-component-update',
       '--disable-sync',
       `--user-data-dir=${profile}`,
-      `--lang=${language}`,
+      `--lang=${first}`,
       `--accept-lang=${language}`,
     ];
+    if (look.dark) args.push('--force-dark-mode');
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     browser = await puppeteer.launch({
       browser: 'chrome',
@@ -34,7 +47,7 @@ export async function launch(name, language = 'en-GB') {
       headless: true,
       args,
       ignoreDefaultArgs: true,
-      env: { ...process.env, LANGUAGE: language.replace('-', '_') },
+      env: { ...process.env, LANGUAGE: first.replace('-', '_') },
     });
   } else {
     browser = await puppeteer.launch({
@@ -44,9 +57,13 @@ export async function launch(name, language = 'en-GB') {
       userDataDir: profile,
       extraPrefsFirefox: {
         'intl.accept_languages': language,
-        'intl.locale.requested': language,
+        'intl.locale.requested': first,
         'browser.shell.checkDefaultBrowser': false,
         'datareporting.policy.dataSubmissionEnabled': false,
+        'layout.css.prefers-color-scheme.content-override': look.dark ? 0 : 1,
+        ...(look.fontSize && { 'font.size.variable.x-western': look.fontSize }),
+        ...(look.textZoom && { 'ui.textScaleFactor': look.textZoom, 'browser.display.os-zoom-behavior': 2 }),
+        ...(look.forcedColors && { 'browser.display.document_color_use': 2 }),
       },
     });
   }

@@ -240,12 +240,14 @@ describe(`the page in ${name}`, () => {
   test('the tab order, and back to Compute', async () => {
     await page.focus('#btnComputeL1');
     const order = [];
-    for (let i = 0; i < 9 && order.at(-1) !== 'btnComputeL1'; i++) {
+    for (let i = 0; i < 11 && order.at(-1) !== 'btnComputeL1'; i++) {
       await page.keyboard.press('Tab');
       const id = await focused(page);
       if (id) order.push(id); // the browser's own controls, between the last box and the first
     }
-    assert.deepEqual(order, ['txtSMA', 'txtM1', 'txtM2', 'txtL1', 'txtL2', 'txtVelocity', 'btnComputeL1']);
+    // The window's order, then the two links of the line below it.
+    assert.deepEqual(order, ['txtSMA', 'txtM1', 'txtM2', 'txtL1', 'txtL2', 'txtVelocity',
+      'about-notices', 'about-source', 'btnComputeL1']);
   });
 
   test('Enter and Escape in a box do not compute', async () => {
@@ -396,7 +398,7 @@ describe(`the page in ${name}`, () => {
     assert.equal(parsed.name, 'Vantorel');
     assert.deepEqual(
       parsed.icons.map((icon) => icon.sizes),
-      ['any', '48x48', '128x128', '256x256'],
+      ['any', '192x192', '512x512', '192x192', '512x512'],
     );
   });
 
@@ -451,10 +453,8 @@ test(`a German browser shows the decimal comma, in ${name}`, async () => {
     await type(page, 'txtM1', '');
     await press(page, 'mouse');
     await page.waitForFunction(() => document.getElementById('fault').open);
-    assert.equal(
-      await page.$eval('#fault-reading', (p) => p.textContent),
-      'm1 was read as 0, m2 as 5,9736E+24, sma as 149597870691.',
-    );
+    // In German words (language.test.mjs checks them), with the numbers as the boxes have them.
+    assert.match(await page.$eval('#fault-reading', (p) => p.textContent), /^m1 .* 0\b.* 5,9736E\+24\b.* 149597870691\b/);
   } finally {
     await german.close();
   }

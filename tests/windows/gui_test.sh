@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window's Qt Test suite built for Windows, run under Wine on the windows platform
-# plugin, in runs of their own: the whole suite, the German user locale, the German and
-# Japanese users' languages, and the scale factor 2.
+# plugin, in runs of their own: the whole suite, the German user locale (also with each
+# language's messages), the German and Japanese users' languages, and the scale factor 2.
 # Usage: gui_test.sh DLL_DIRS PLUGIN_DIR FORM1_TEST
 set -euo pipefail
 HARNESS_NAME=windows_gui
@@ -20,6 +20,7 @@ export VANTOREL_EXPECT_PLATFORM=windows
 cases=(
     "suite||"
     "de_DE|decimalCommaLocale|LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 VANTOREL_EXPECT_LOCALE=de_DE"
+    "de_DE_languages|everyLanguageUnderDecimalCommas|LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8 VANTOREL_EXPECT_LOCALE=de_DE"
     "de|language:de|LANGUAGE=de LC_ALL=de_DE.UTF-8 LANG=de_DE.UTF-8"
     "ja|language:ja|LANGUAGE=ja LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8"
     "scale2|doubleScale|WINEQT_SCALE_FACTOR=2 VANTOREL_EXPECT_SCALE=2"

@@ -18,7 +18,7 @@ if [ -n "$locale" ]; then
     # The locale's decimal separator, as Windows gives it, and the program's own German.
     point=,
     fault_name="Division durch null"
-    reading="m1 wurde als 0 gelesen, m2 als 5,9736E+24, sma als 149597870691."
+    reading="m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."
 fi
 source "$(dirname "$0")/../harness.sh"
 scale=$((dpi / 96))
