@@ -33,6 +33,35 @@ const char* Answer(std::string text) {
     return output.c_str();
 }
 
+// The outcome as the page takes it on each press: ToJson's fields in its order (step, l1,
+// velocity, fault, tooLarge, reading, announcement), then each reading's caption and text,
+// every one ended by a NUL, which no text of an outcome holds. The page splits it into the
+// same object as ToJson's; the reference test compares the two for thousands of inputs.
+// Parsing JSON took longer than the rest of the page's part of a press.
+std::string Fields(const vantorel::ComputeOutcome& outcome) {
+    using vantorel::ComputeOutcome;
+    static constexpr const char* kSteps[] = {"done", "inputs", "velocity"};
+    const bool faulted = outcome.step != ComputeOutcome::Step::Done;
+    std::string out;
+    out.reserve(512);
+    const auto field = [&out](std::string_view text) {
+        out += text;
+        out += '\0';
+    };
+    field(kSteps[static_cast<int>(outcome.step)]);
+    field(outcome.l1);
+    field(outcome.velocity);
+    field(faulted ? vantorel::FaultText(outcome.fault, Translated) : "");
+    field(outcome.tooLarge);
+    field(faulted ? vantorel::ReadingsText(outcome, Translated) : "");
+    field(faulted ? "" : vantorel::AnnouncementText(outcome.l1, outcome.velocity, Translated));
+    for (const auto& [caption, text] : outcome.read) {
+        field(caption);
+        field(text);
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" {
@@ -46,7 +75,7 @@ __attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, in
 }
 
 // Compute over the first bytes of slot 0: m1, m2, sma and the decimal separator, of these
-// lengths, one after another.
+// lengths, one after another; the answer as Fields.
 __attribute__((export_name("vantorel_compute"))) const char* vantorel_compute(int m1, int m2,
                                                                               int sma,
                                                                               int separator) {
@@ -61,8 +90,7 @@ __attribute__((export_name("vantorel_compute"))) const char* vantorel_compute(in
         texts[i] = room.substr(at, lengths[i]);
         at += lengths[i];
     }
-    return Answer(
-        vantorel::ToJson(vantorel::Compute(texts[0], texts[1], texts[2], texts[3]), Translated));
+    return Answer(Fields(vantorel::Compute(texts[0], texts[1], texts[2], texts[3])));
 }
 
 // The length of the last answer, in bytes.

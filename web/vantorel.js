@@ -130,7 +130,7 @@
     };
     // The inputs one after another in slot 0 of the module, whose room is asked for again only
     // when the texts outgrow it (UTF-8 takes at most three bytes for a UTF-16 unit), and its
-    // view made again only when the memory has grown; the answer, JSON, back.
+    // view made again only when the memory has grown; the answer, the outcome's fields, back.
     return function compute(m1, m2, sma, separator) {
       const need = 3 * (m1.length + m2.length + sma.length + separator.length);
       if (need > room) {
@@ -145,7 +145,11 @@
       const d = put(separator, a + b + c);
       const answer = calls.vantorel_compute(a, b, c, d);
       const length = calls.vantorel_output_length();
-      return JSON.parse(decoder.decode(new Uint8Array(memory.buffer, answer, length)));
+      // The outcome's fields, each ended by a NUL, as the module's ToJson names and orders them.
+      const f = decoder.decode(new Uint8Array(memory.buffer, answer, length)).split('\0');
+      const read = [];
+      for (let i = 7; i + 1 < f.length; i += 2) read.push([f[i], f[i + 1]]);
+      return { step: f[0], l1: f[1], velocity: f[2], fault: f[3], tooLarge: f[4], read, reading: f[5], announcement: f[6] };
     };
   }
 
