@@ -23,12 +23,12 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
 # for wasm32, the archiver, GoogleTest's source, the native core's build for the reference
 # texts, the two browsers with the page's first font (the text-size tests measure it), the
 # source packages' unpacking (dpkg-source, xz), rsvg-convert for the page's PNG icons, and
-# Qt's lconvert and Qt's translations, which the page's catalogues are made from, and
-# binaryen's optimiser for the module.
+# Qt's lconvert and Qt's translations, which the page's catalogues are made from; python3
+# writes the page's notices; binaryen's optimiser for the module.
 VANTOREL_WEB_PACKAGES=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
     libclang-rt-19-dev-wasm32 wasi-libc llvm googletest g++ make cmake libmpfr-dev
     chromium firefox-esr fonts-dejavu-core dpkg-dev xz-utils librsvg2-bin qt6-l10n-tools
-    qt6-translations-l10n binaryen)
+    qt6-translations-l10n python3 binaryen)
 # And node with npm, for the WASI runs and the browser tests (puppeteer-core, axe-core): as
 # Debian's packages only where they are not on the PATH, so that a node installed otherwise
 # stays as it is.
@@ -46,7 +46,13 @@ vantorel_install_node() {
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest
     qt6-base-dev qt6-l10n-tools qt6-translations-l10n nsis zip unzip wine wine64 fonts-wine
-    xvfb openbox xdotool xclip x11-utils imagemagick locales)
+    xvfb openbox xdotool xclip x11-utils imagemagick locales
+    osslsigncode openssl icoutils python3 python3-yaml)
+
+# The release (scripts/release): git for the source archive, apt's source tools for the Debian
+# source packages, and for its tests Debian's SPDX licence list and expression parser.
+VANTOREL_RELEASE_PACKAGES=(git dpkg-dev xz-utils python3 cmake node-spdx-expression-parse
+    node-spdx-license-ids node-spdx-exceptions)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
@@ -279,4 +285,13 @@ vantorel_source() {
     vantorel_deb_src "$name" || return 1
     mkdir -p "$dir"
     (cd "$dir" && apt-get source -qq "$name" >/dev/null)
+}
+
+# Debian's GMP source has no manual (its licence), but its configure still lists the manual's
+# Makefile: an empty one in DIR/doc lets it run.
+vantorel_gmp_without_manual() {  # DIR
+    [ -f "$1/doc/Makefile.in" ] && return 0
+    mkdir -p "$1/doc"
+    printf 'all install install-data install-exec uninstall check clean distclean:\n' \
+        >"$1/doc/Makefile.in"
 }

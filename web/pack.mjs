@@ -7,7 +7,9 @@
 // has the window's captions, initial texts, places, sizes, tab order and descriptions; the
 // words of every language from its catalogues (vantorel_language), as JSON in the page.
 // The PNG icons are rendered from the SVG by rsvg-convert (RSVG), the same bytes on every build.
-// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT RSVG
+// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT RSVG [NOTICES.txt SOURCE_INDEX.html]
+// The notices go into the folder as notices.txt, the source offer as source/index.html; the
+// single file carries the notices inside itself, where a link to notices.txt or source/ leads.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -17,7 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { placeholder, stamp } from './release.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasmPath, iconsDir, out, rsvg] = process.argv.slice(2);
+const [wasmPath, iconsDir, out, rsvg, noticesPath, sourceIndexPath] = process.argv.slice(2);
 const vantorelWasi = createRequire(import.meta.url)('./wasi.js');
 const read = (name) => readFileSync(join(here, name), 'utf8');
 
@@ -168,7 +170,12 @@ const files = {
   'vantorel.js': read('vantorel.js'),
   'manifest.webmanifest': `${JSON.stringify(manifest, null, 2)}\n`,
 };
+if (noticesPath) files['notices.txt'] = readFileSync(noticesPath, 'utf8');
 for (const [name, text] of Object.entries(files)) writeFileSync(join(site, name), text);
+if (sourceIndexPath) {
+  mkdirSync(join(site, 'source'));
+  writeFileSync(join(site, 'source', 'index.html'), readFileSync(sourceIndexPath));
+}
 writeFileSync(join(site, 'vantorel.wasm'), wasm);
 const release = stamp(site, read('sw.js'));
 const stamped = (name) => readFileSync(join(site, name));
@@ -181,11 +188,21 @@ const script = [
   stamped('wasi.js').toString('utf8'),
   stamped('vantorel.js').toString('utf8'),
 ].join('\n');
-writeFileSync(
-  join(out, 'vantorel.html'),
-  page({
-    csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(style)}; img-src data:; base-uri 'none'; form-action 'none'`,
-    head: `<style>${style}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
-    scripts: `<script>${script}</script>`,
-  }).replaceAll(placeholder, release),
-);
+// The notices inside the file, shown when a link leads to them (#notices), hidden otherwise.
+const notices = noticesPath
+  ? `<section id="notices" class="notices" aria-label="Notices"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
+  : '';
+const singleCss = notices
+  ? `${style}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n`
+  : style;
+let single = page({
+  csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(singleCss)}; img-src data:; base-uri 'none'; form-action 'none'`,
+  head: `<style>${singleCss}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
+  scripts: `${notices}<script>${script}</script>`,
+}).replaceAll(placeholder, release);
+// No file lies beside the single one: its links to the notices and the source offer lead to
+// the notices inside it, which say where the source is.
+if (notices) {
+  single = single.replaceAll('href="notices.txt"', 'href="#notices"').replaceAll('href="source/"', 'href="#notices"');
+}
+writeFileSync(join(out, 'vantorel.html'), single);

@@ -71,8 +71,8 @@ quit_program() {
 }
 
 # Starts EXE, checks the window, computes the defaults with the pointer and quits.
-check_defaults_computed() {  # EXE
-    start_program "$1"
+check_defaults_computed() {  # EXE [VAR=VALUE...]
+    start_program "$@"
     check_client_area
     click btnComputeL1
     expect_box txtL1 "1491544586.75608"

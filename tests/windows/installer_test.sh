@@ -1,61 +1,279 @@
 #!/usr/bin/env bash
-# The installer under Wine, silent, for the current user and for all users: the program
-# starts from where its Start-menu entry points and computes the defaults; the uninstaller
-# registered in Apps and Features, run silently, leaves none of the program's files behind.
-# Usage: installer_test.sh SETUP_EXE
+# The installer under Wine, silently as winget runs it and once through its pages as a user
+# does. In each mode (current user, all users): an older version installed, then this one
+# over it while the older program runs (refused, nothing changed), with a file it cannot
+# replace (rolled back), and for real (the older files gone, one Apps-and-Features entry,
+# the program starting from its Start-menu entry); a newer version, over which this one is
+# refused unless told; the registered silent uninstaller leaving nothing. Then /D= and a
+# move to another folder, and the pages with their Finish page starting the program.
+# The other versions are made from the same folder with other version numbers.
+# Usage: installer_test.sh SETUP_EXE FOLDER VERSION SOURCE_DIR
 set -euo pipefail
-setup=$1
+setup=$1 folder=$2 version=$3 source=$4
 HARNESS_NAME=windows_installer
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/drive_program.sh"
+require_tools makensis wrestool
 drive_c=$WINEPREFIX/drive_c
-# What a fresh prefix holds, to compare with after the uninstall.
-(cd "$drive_c" && find . | sort) >"$harness_work/before"
 
-# The target of a shortcut: the local path stored in it.
+# The installer asks for no rights: only an install for all users needs them.
+wrestool -x --raw -t 24 "$setup" 2>/dev/null | grep -q 'requestedExecutionLevel level="asInvoker"' ||
+    fail "the installer's manifest asks for more than the user's own rights"
+pass "the installer's manifest asks for no administrator rights (asInvoker)"
+
+# --- The other versions: the folder with a line appended to every file (programs and
+# libraries run with it), so that any file of this version shows; the older one also has a
+# file this version does not ship, and lacks one that it ships.
+dropped=imageformats/qdropped.dll
+added=translations/qtbase_ja.qm
+[ -f "$folder/$added" ] || fail "the folder has no $added"
+variant() {  # NAME: the folder, copied, with a line appended to every file
+    cp -a "$folder" "$harness_work/$1"
+    find "$harness_work/$1" -type f -exec sh -c 'printf "\n%s\n" "$0" >>"$1"' "$1 version" {} \;
+}
+make_setup() {  # NAME VERSION: NAME.exe from the folder NAME, uncompressed (quicker)
+    bash "$source/windows/installer.sh" "$harness_work/$1" "$2" "$harness_work/$1.exe" "$source" -DFAST \
+        >"$harness_work/$1.log" 2>&1 || fail "makensis: $(cat "$harness_work/$1.log")"
+}
+variant old
+mkdir -p "$harness_work/old/$(dirname "$dropped")"
+echo "only in the older version" >"$harness_work/old/$dropped"
+rm "$harness_work/old/$added"
+make_setup old 0.9.0
+variant newer
+make_setup newer 99.0.0
+pass "made the installers of 0.9.0 and 99.0.0 from the same folder"
+
+# --- Helpers.
+# Through cmd, as Windows passes a command line: /D= takes the rest of it unquoted, spaces
+# and all (Wine would quote an argument with a space, which NSIS does not read as /D=).
+setup_rc=0
+run_setup() {  # EXE ARGS...: the exit code in setup_rc, standard error in setup.err
+    setup_rc=0
+    timeout 300 wine cmd /c "$(windows_path "$1") ${*:2}" >"$harness_work/setup.out" \
+        2>"$harness_work/setup.err" || setup_rc=$?
+    [ "$setup_rc" != 124 ] || fail "$(basename "$1") ${*:2} did not end within 300 s (a window waiting?)"
+}
+expect_setup() {  # CODE WHAT EXE ARGS...
+    local code=$1 what=$2
+    shift 2
+    run_setup "$@"
+    [ "$setup_rc" = "$code" ] ||
+        fail "$what: the installer ended with $setup_rc, not $code: $(tr -d '\r' <"$harness_work/setup.err")"
+}
+uninstall_key() { echo "$1\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantorel"; }
+# A string value, exported (UTF-16) rather than queried (the console's code page would
+# spoil letters beyond ASCII); empty when there is none.
+reg_value() {  # KEY NAME
+    local file=$harness_work/value.reg
+    rm -f "$file"
+    wine reg export "$1" "$(windows_path "$file")" /y >/dev/null 2>&1 || return 0
+    iconv -f UTF-16LE -t UTF-8 "$file" | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"\$/\1/p" |
+        sed 's/\\\\/\\/g; s/\\"/"/g'
+}
+entries() {  # how many Apps-and-Features entries name Vantorel
+    local n=0 root
+    for root in HKCU HKLM; do
+        if wine reg query "$(uninstall_key "$root")" >/dev/null 2>&1; then n=$((n + 1)); fi
+    done
+    echo "$n"
+}
+unix_path() { realpath -m "$(wine winepath -u "$1" 2>/dev/null | tr -d "\r")"; }
+installed_dir() {  # ROOT: the registered folder, as a host path
+    local location
+    location=$(reg_value "$(uninstall_key "$1")" InstallLocation)
+    [ -n "$location" ] || fail "nothing registered under $(uninstall_key "$1")"
+    unix_path "$location"
+}
+# The install folder holds exactly the reference folder's files, byte for byte, beside the
+# uninstaller and the list of installed files.
+same_files() {  # DIR REFERENCE WHAT
+    local got want
+    got=$(cd "$1" && find . -type f ! -path ./Uninstall.exe ! -path ./Vantorel.files | sort)
+    want=$(cd "$2" && find . -type f | sort)
+    [ "$got" = "$want" ] ||
+        fail "$3: the files are not those of $(basename "$2"): $(diff <(echo "$want") <(echo "$got") | grep '^[<>]' | head -5 | tr '\n' ' ')"
+    (cd "$2" && find . -type f -print0 | xargs -0 md5sum) >"$harness_work/sums"
+    (cd "$1" && md5sum --quiet -c "$harness_work/sums") >"$harness_work/sums.out" 2>&1 ||
+        fail "$3: a mix of versions: $(head -5 "$harness_work/sums.out" | tr '\n' ' ')"
+}
+expect_version() {  # ROOT VERSION WHAT
+    local got
+    got=$(reg_value "$(uninstall_key "$1")" DisplayVersion)
+    [ "$got" = "$2" ] || fail "$3: Apps and Features shows version '$got', not $2"
+}
+# The target of a shortcut: the local path stored in it (in UTF-16, at either alignment).
 shortcut_target() {  # LNK
-    { strings -n 6 "$1"; strings -n 6 -el "$1"; } | grep -i -m1 '^[A-Z]:\\.*\\vantorel\.exe$' || true
+    python3 - "$1" <<'PY'
+import re, sys
+data = open(sys.argv[1], "rb").read()
+for start in (0, 1):
+    text = data[start:len(data) - (len(data) - start) % 2].decode("utf-16-le", "replace")
+    found = re.search(r'[A-Za-z]:\\[^\x00-\x1f"*?<>|\ufffd]*?\\vantorel\.exe', text, re.I)
+    if found:
+        print(found.group(0))
+        break
+PY
+}
+# Runs the registered silent uninstaller; it goes on from a copy of itself in the temporary
+# folder, removing the folder, then the Start-menu entry, then its registration.
+uninstall() {  # ROOT LNK WHAT
+    local key uninstall uninstaller dir
+    key=$(uninstall_key "$1")
+    uninstall=$(reg_value "$key" QuietUninstallString)
+    [ -n "$uninstall" ] || fail "$3: no silent uninstaller registered under $key"
+    dir=$(unix_path "$(reg_value "$key" InstallLocation)")
+    uninstaller=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$uninstall")
+    # shellcheck disable=SC2086  # the switches after the program
+    wine "$uninstaller" ${uninstall#\"$uninstaller\"} >"$harness_work/uninstall.log" 2>&1 ||
+        fail "$3: the uninstaller failed"
+    removed() {
+        [ ! -e "$dir" ] && [ ! -e "$2" ] && ! wine reg query "$key" >/dev/null 2>&1 &&
+            ! wine reg query "$1\\Software\\Vantorel" >/dev/null 2>&1
+    }
+    for _ in $(seq 60); do removed "$1" "$2" && break; sleep 0.5; done
+    [ -e "$dir" ] && fail "$3: $dir is still there: $(find "$dir" | head)"
+    [ -e "$2" ] && fail "$3: the Start-menu entry is still there"
+    wine reg query "$key" >/dev/null 2>&1 && fail "$3: the uninstaller is still registered"
+    wine reg query "$1\\Software\\Vantorel" >/dev/null 2>&1 &&
+        fail "$3: $1\\Software\\Vantorel is still there (InstallLocation $(reg_value "$1\\Software\\Vantorel" InstallLocation))"
+    local left
+    left=$(cd "$drive_c" && find . -iname '*vantorel*' -o -iname 'Qt6*.dll' -o -iname 'qwindows*.dll')
+    [ -z "$left" ] || fail "$3: the uninstall left $left"
 }
 
-# mode | registry root | Start-menu folder in the prefix
+# --- Each mode: mode | registry root | Start-menu folder in the prefix
 cases=(
     "CurrentUser|HKCU|users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
     "AllUsers|HKLM|ProgramData/Microsoft/Windows/Start Menu/Programs"
 )
 for entry in "${cases[@]}"; do
     IFS='|' read -r mode root menu <<<"$entry"
-    wine "$setup" /S "/$mode" >"$harness_work/setup.log" 2>&1 || fail "$mode: the installer failed"
     lnk="$drive_c/$menu/Vantorel.lnk"
+    expect_setup 0 "$mode: 0.9.0" "$harness_work/old.exe" /S "/$mode"
+    dir=$(installed_dir "$root")
+    same_files "$dir" "$harness_work/old" "$mode: 0.9.0"
+    pass "$mode: 0.9.0 installed in $dir"
+
+    # Without a mode switch: the earlier install's mode and folder.
+    start_program "$dir/vantorel.exe"
+    expect_setup 3 "$mode: over the running 0.9.0" "$setup" /S
+    grep -q 'in use' "$harness_work/setup.err" ||
+        fail "$mode: the refusal says no reason: $(tr -d '\r' <"$harness_work/setup.err")"
+    same_files "$dir" "$harness_work/old" "$mode: over the running 0.9.0"
+    expect_version "$root" 0.9.0 "$mode: over the running 0.9.0"
+    quit_program
+    pass "$mode: over the running 0.9.0: exit 3, '$(tr -d '\r' <"$harness_work/setup.err")', nothing changed"
+
+    # A folder where this version puts a file: found only as the files are moved into place.
+    mkdir -p "$dir/$added"
+    expect_setup 3 "$mode: a file that cannot be replaced" "$setup" /S
+    rmdir "$dir/$added"
+    same_files "$dir" "$harness_work/old" "$mode: a file that cannot be replaced"
+    expect_version "$root" 0.9.0 "$mode: a file that cannot be replaced"
+    pass "$mode: a file that cannot be replaced: exit 3, the earlier files put back"
+
+    expect_setup 0 "$mode: the upgrade" "$setup" /S
+    [ "$(installed_dir "$root")" = "$dir" ] || fail "$mode: the upgrade moved to $(installed_dir "$root")"
+    same_files "$dir" "$folder" "$mode: the upgrade"
+    [ ! -e "$dir/$(dirname "$dropped")" ] || fail "$mode: the older version's $(dirname "$dropped") folder stayed"
+    expect_version "$root" "$version" "$mode: the upgrade"
+    [ "$(entries)" = 1 ] || fail "$mode: $(entries) entries in Apps and Features after the upgrade"
+    [ "$(reg_value "$(uninstall_key "$root")" DisplayIcon)" = "$(reg_value "$(uninstall_key "$root")" InstallLocation)\\vantorel.exe" ] ||
+        fail "$mode: DisplayIcon is $(reg_value "$(uninstall_key "$root")" DisplayIcon)"
+    [ -n "$(reg_value "$(uninstall_key "$root")" URLInfoAbout)" ] || fail "$mode: no URLInfoAbout"
+    pass "$mode: upgraded in place to $version, $dropped removed, one entry in Apps and Features"
     [ -f "$lnk" ] || fail "$mode: no Start-menu entry at $menu"
     target=$(shortcut_target "$lnk")
     [ -n "$target" ] || fail "$mode: the Start-menu entry points to no vantorel.exe"
-    exe=$(wine winepath -u "$target" 2>/dev/null | tr -d '\r')
-    [ -f "$exe" ] || fail "$mode: the Start-menu entry points to $target, which is not there"
-    [ -f "$(dirname "$exe")/LICENSE.txt" ] || fail "$mode: no licence beside the program"
-    pass "$mode: installed, the Start-menu entry points to $target"
-    check_defaults_computed "$exe"
-    pass "$mode: the installed program computes the defaults and ends with Ctrl+Q"
+    [ "$(unix_path "$target")" = "$dir/vantorel.exe" ] || fail "$mode: the Start-menu entry points to $target"
+    check_defaults_computed "$dir/vantorel.exe"
+    pass "$mode: the program computes the defaults from where its Start-menu entry points"
 
-    key="$root\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vantorel"
-    uninstall=$(wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
-        sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
-    [ -n "$uninstall" ] || fail "$mode: no uninstaller registered under $key"
-    wine reg query "$key" /v DisplayName 2>/dev/null | grep -q 'Vantorel' || fail "$mode: no DisplayName"
-    # The command line as Windows runs it: the quoted program and its switches.
-    uninstaller=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$uninstall")
-    # shellcheck disable=SC2086  # the switches after the program
-    wine "$uninstaller" ${uninstall#\"$uninstaller\"} >"$harness_work/uninstall.log" 2>&1 ||
-        fail "$mode: the uninstaller failed"
-    # The uninstaller runs on from a copy of itself in the temporary folder, removing the
-    # folder, then the Start-menu entry, then its registration: wait for all three.
-    install_dir=$(dirname "$exe")
-    removed() { [ ! -e "$install_dir" ] && [ ! -e "$lnk" ] && ! wine reg query "$key" >/dev/null 2>&1; }
-    for _ in $(seq 60); do removed && break; sleep 0.5; done
-    [ -e "$install_dir" ] && fail "$mode: $install_dir is still there: $(find "$install_dir" | head)"
-    [ -e "$lnk" ] && fail "$mode: the Start-menu entry is still there"
-    wine reg query "$key" >/dev/null 2>&1 && fail "$mode: the uninstaller is still registered"
-    left=$(cd "$drive_c" && find . -iname '*vantorel*' -o -iname 'Qt6*.dll' -o -iname 'qwindows*.dll')
-    [ -z "$left" ] || fail "$mode: the uninstall left $left"
-    pass "$mode: the silent uninstaller removed the program, its entry and its registration"
+    expect_setup 0 "$mode: 99.0.0" "$harness_work/newer.exe" /S
+    expect_setup 4 "$mode: $version over 99.0.0" "$setup" /S
+    same_files "$dir" "$harness_work/newer" "$mode: $version over 99.0.0"
+    expect_version "$root" 99.0.0 "$mode: $version over 99.0.0"
+    expect_setup 0 "$mode: $version over 99.0.0 with /AllowDowngrade" "$setup" /S /AllowDowngrade
+    same_files "$dir" "$folder" "$mode: $version over 99.0.0 with /AllowDowngrade"
+    expect_version "$root" "$version" "$mode: $version over 99.0.0 with /AllowDowngrade"
+    pass "$mode: over 99.0.0 refused silently (exit 4), taken with /AllowDowngrade"
+
+    # The uninstaller refuses too while the program runs: a copy of it run for the folder
+    # (_?=, as it runs itself from the temporary folder), so that its exit code is its own.
+    start_program "$dir/vantorel.exe"
+    cp "$dir/Uninstall.exe" "$harness_work/Uninstall.exe"
+    expect_setup 3 "$mode: the uninstaller while the program runs" "$harness_work/Uninstall.exe" \
+        "/$mode" /S "_?=$(reg_value "$(uninstall_key "$root")" InstallLocation)"
+    same_files "$dir" "$folder" "$mode: the uninstaller while the program runs"
+    expect_version "$root" "$version" "$mode: the uninstaller while the program runs"
+    quit_program
+    pass "$mode: the uninstaller while the program runs: exit 3, nothing removed"
+
+    uninstall "$root" "$lnk" "$mode"
+    pass "$mode: the silent uninstaller removed the program, its entry, its registration and its keys"
 done
+
+# --- /D=: the folder given, then another (the install moves), then an upgrade that stays.
+lnk="$drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vantorel.lnk"
+for target in 'C:\Mes outils Ärger\Vantorel' 'C:\Mes outils Ärger\Autre'; do
+    previous=$(reg_value "$(uninstall_key HKCU)" InstallLocation)
+    expect_setup 0 "/D=$target" "$setup" /S /CurrentUser "/D=$target"
+    dir=$(unix_path "$target")
+    [ "$(installed_dir HKCU)" = "$dir" ] || fail "/D=$target: installed in $(installed_dir HKCU)"
+    same_files "$dir" "$folder" "/D=$target"
+    [ "$(unix_path "$(shortcut_target "$lnk")")" = "$dir/vantorel.exe" ] ||
+        fail "/D=$target: the Start-menu entry points to $(shortcut_target "$lnk")"
+    if [ -n "$previous" ]; then
+        [ ! -e "$(unix_path "$previous")" ] || fail "/D=$target: the earlier folder $previous stayed"
+    fi
+    [ "$(entries)" = 1 ] || fail "/D=$target: $(entries) entries in Apps and Features"
+    pass "/D=$target: installed there${previous:+, the install in $previous moved}"
+done
+expect_setup 0 "an upgrade without /D=" "$setup" /S
+[ "$(installed_dir HKCU)" = "$dir" ] || fail "an upgrade without /D= went to $(installed_dir HKCU)"
+pass "an upgrade without /D= stays in $target"
+uninstall HKCU "$lnk" "/D="
+
+# --- Through the pages, as a user: Next on the licence and on the mode (just me, chosen
+# before), Install, then Finish with "Start Vantorel" ticked.
+wine "$setup" >"$harness_work/interactive.log" 2>&1 &
+setup_pid=$!
+harness_pids+=("$setup_pid")
+page=""
+for _ in $(seq 300); do
+    page=$(xdotool search --onlyvisible --name '^Vantorel Setup' 2>/dev/null | head -n1 || true)
+    [ -n "$page" ] && break
+    sleep 0.1
+done
+[ -n "$page" ] || fail "the installer's window did not appear"
+for _ in 1 2 3; do
+    xdotool windowactivate --sync "$page" >/dev/null 2>&1 || true
+    xdotool key Return
+    sleep 1
+done
+for _ in $(seq 120); do
+    [ -n "$(reg_value "$(uninstall_key HKCU)" DisplayVersion)" ] && break
+    sleep 0.5
+done
+expect_version HKCU "$version" "through the pages"
+# Finish, pressed until the installer ends (the last files may still be going in).
+for _ in $(seq 30); do
+    kill -0 "$setup_pid" 2>/dev/null || break
+    xdotool windowactivate --sync "$page" >/dev/null 2>&1 || true
+    xdotool key Return
+    sleep 1
+done
+kill -0 "$setup_pid" 2>/dev/null && fail "the installer did not end on Finish"
+for _ in $(seq 300); do  # up to 30 s, as a first start may take on a loaded machine
+    [ "$(vantorel_windows | wc -l)" -ge 1 ] && break
+    sleep 0.1
+done
+main=$(vantorel_windows | head -n1)
+[ -n "$main" ] || fail "the Finish page did not start the program"
+xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+xdotool key ctrl+q
+wait_for_windows_closed 0 "the program started by the Finish page did not end on Ctrl+Q"
+pass "through the pages: installed for the current user, the Finish page started the program"
+uninstall HKCU "$lnk" "through the pages"
 finish

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The deployed Windows program under Wine, driven through X as a user would, in a table of
 # cases, each a fresh start; at Windows' 96 dpi or at another display setting, for an English
-# user or a German one.
-# Usage: program_test.sh VANTOREL_EXE [DPI [LOCALE]]   (192: Windows' 200 %; de_DE)
+# user, a German one or a Chinese one (whose message's button is Qt's own 确定, from the
+# folder's translations\).
+# Usage: program_test.sh VANTOREL_EXE [DPI [LOCALE]]   (192: Windows' 200 %; de_DE, zh_CN)
 set -euo pipefail
 program=$1
 dpi=${2:-96}
@@ -13,13 +14,18 @@ HARNESS_NAME=windows_program
 point=.
 fault_name="Division by zero"
 reading="m1 was read as 0, m2 as 5.9736E+24, sma as 149597870691."
-if [ -n "$locale" ]; then
-    export VANTOREL_WINE_LOCALE=$locale.UTF-8
-    # The locale's decimal separator, as Windows gives it, and the program's own German.
-    point=,
-    fault_name="Division durch null"
-    reading="m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691."
-fi
+ok=OK
+[ -z "$locale" ] || export VANTOREL_WINE_LOCALE=$locale.UTF-8
+case $locale in
+    de_DE)  # the locale's decimal separator, as Windows gives it, and the program's own German
+        point=,
+        fault_name="Division durch null"
+        reading="m1 wurde als 0 gelesen; m2 als 5,9736E+24; sma als 149597870691." ;;
+    zh_CN)  # Qt's own word on the button; German cannot tell, its OK is "OK"
+        fault_name="除以零"
+        reading=""
+        ok="确定" ;;
+esac
 source "$(dirname "$0")/../harness.sh"
 scale=$((dpi / 96))
 source "$(dirname "$0")/drive_program.sh"
@@ -58,8 +64,10 @@ fault() {
         [ -n "$message" ] && break
     done
     grep -qxF "$fault_name" <<<"$message" || fail "the message does not name the fault: '$message'"
-    grep -qxF "$reading" <<<"$message" ||
+    [ -z "$reading" ] || grep -qxF "$reading" <<<"$message" ||
         fail "the message does not say how the boxes were read: '$message'"
+    # Windows' copy of a message box ends with its buttons' captions.
+    grep -qE "(^| )$ok( |$)" <<<"$message" || fail "the message's button is not '$ok': '$message'"
     xdotool key Return
     wait_for_windows_closed 1 "the message did not close"
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
@@ -79,6 +87,7 @@ cases=(
 )
 [ "$dpi" = 96 ] || cases=("Compute with the pointer|by_mouse")
 [ -z "$locale" ] || cases=("Compute with the pointer|by_mouse" "emptied m1: the fault message, then no results|fault")
+[ "$locale" != zh_CN ] || cases=("emptied m1: the fault message, then no results|fault")
 for entry in "${cases[@]}"; do
     IFS='|' read -r name steps <<<"$entry"
     start_program "$program"

@@ -1,0 +1,182 @@
+"""The components table (components.json) with what the build used: versions, Debian
+source packages and their .dsc files, and the copyright texts of Debian's copyright files."""
+
+import json
+import os
+import re
+import subprocess
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+
+
+def load(artifact=None):
+    with open(os.path.join(HERE, "components.json"), encoding="utf-8") as f:
+        table = json.load(f)["components"]
+    if artifact:
+        table = [c for c in table if artifact in c["artifacts"]]
+    return table
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt"), encoding="utf-8") as f:
+        return re.search(r"project\(vantorel VERSION (\S+)", f.read()).group(1)
+
+
+def parse_versions(text):
+    """'gmp=2:6.2.1;mpfr4=4.2.0-1' as a dict."""
+    out = {}
+    for item in filter(None, re.split(r"[;\s]+", text or "")):
+        name, _, version = item.partition("=")
+        out[name] = version
+    return out
+
+
+def dpkg_field(package, field):
+    return subprocess.run(["dpkg-query", "-W", "-f=${" + field + "}", package],
+                          check=True, capture_output=True, text=True).stdout.strip()
+
+
+def source_version(source, built):
+    """The version of a component's Debian source package that went into the artifact."""
+    how = source["from"]
+    if how == "build":
+        if source["name"] not in built:
+            raise SystemExit(f"the build did not say which {source['name']} it used")
+        return built[source["name"]]
+    if how.startswith("built-using:"):
+        field = dpkg_field(how.split(":", 1)[1], "Built-Using")
+        m = re.search(re.escape(source["name"]) + r" \(= ([^)]+)\)", field)
+        if not m:
+            raise SystemExit(f"{how}: no {source['name']} in Built-Using: {field}")
+        return m.group(1)
+    return dpkg_field(how, "source:Version")
+
+
+def upstream_version(version):
+    """2:6.2.1+dfsg1-1.1 -> 6.2.1"""
+    v = version.split(":", 1)[-1]
+    v = v.rsplit("-", 1)[0] if "-" in v else v
+    return re.sub(r"[+~](dfsg|ds|repack).*$", "", v)
+
+
+def dsc(name, version):
+    """The .dsc of NAME=VERSION as apt knows it: (file name, size, sha256, uri), and the other
+    files of that source package."""
+    out = subprocess.run(["apt-get", "source", "--print-uris", "-qq", f"{name}={version}"],
+                         capture_output=True, text=True)
+    files = []
+    for line in out.stdout.splitlines():
+        m = re.match(r"'([^']+)' (\S+) (\d+) SHA256:([0-9a-f]{64})", line)
+        if m:
+            files.append({"uri": m.group(1), "name": m.group(2), "size": int(m.group(3)),
+                          "sha256": m.group(4)})
+    if not any(f["name"].endswith(".dsc") for f in files):
+        raise SystemExit(f"apt knows no source package {name}={version} (deb-src entries?): "
+                         + out.stderr.strip())
+    return files
+
+
+def resolve(artifact, built_text):
+    """The artifact's components, each with its sources' versions and files."""
+    built = parse_versions(built_text)
+    table = load(artifact)
+    for c in table:
+        c["resolved"] = []
+        for s in c.get("sources", []):
+            version = source_version(s, built)
+            c["resolved"].append({"name": s["name"], "version": version,
+                                  "files": dsc(s["name"], version)})
+        if c["id"] == "vantorel":
+            c["version"] = project_version()
+        else:
+            name = c.get("version_source", c["resolved"][0]["name"])
+            c["version"] = upstream_version(
+                next(s["version"] for s in c["resolved"] if s["name"] == name))
+    return table
+
+
+# --- Debian's copyright files.
+
+def paragraphs(path):
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    paras = [p for p in re.split(r"\n[ \t]*\n", text) if p.strip()]
+    return text, paras
+
+
+def fields(para):
+    """The fields of a deb822 paragraph: {name: value with continuation lines}."""
+    out, name = {}, None
+    for line in para.splitlines():
+        if line.startswith("#"):
+            continue
+        if line[:1] in (" ", "\t") and name:
+            out[name] += "\n" + line
+            continue
+        m = re.match(r"([A-Za-z-]+):\s?(.*)", line)
+        if m:
+            name = m.group(1)
+            out[name] = m.group(2)
+    return out
+
+
+def license_names(value):
+    first = value.split("\n", 1)[0].strip()
+    names = [first]
+    names += [n.strip() for n in re.split(r"\s+(?:or|and)\s+|,\s*", first) if n.strip()]
+    return names
+
+
+def standalone_licenses(paras):
+    out = {}
+    for p in paras:
+        f = fields(p)
+        if "License" in f and "Files" not in f and "\n" in f["License"]:
+            name = f["License"].split("\n", 1)[0].strip()
+            out.setdefault(name, f["License"].split("\n", 1)[1])
+    return out
+
+
+def deindent(body):
+    lines = []
+    for line in body.splitlines():
+        line = line[1:] if line.startswith(" ") else line
+        lines.append("" if line.strip() == "." else line)
+    return "\n".join(lines).rstrip() + "\n"
+
+
+def copyright_excerpt(spec):
+    """The stanzas (or excerpts) SPEC selects from its copyright file, and the names of the
+    licences they name with their texts from the same file."""
+    path = spec["copyright"]
+    text, paras = paragraphs(path)
+    chosen, licenses = [], {}
+    if "excerpts" in spec:
+        lines = text.splitlines()
+        for start, end in spec["excerpts"]:
+            if start == "^" and end == "$":
+                chosen.append(text.strip())
+                continue
+            i = next(n for n, l in enumerate(lines) if re.search(start, l))
+            j = next(n for n, l in enumerate(lines[i + 1:], i + 1) if re.search(end, l))
+            chosen.append("\n".join(lines[i:j]).strip())
+    elif "select" in spec:
+        standalone = standalone_licenses(paras)
+        for p in paras:
+            f = fields(p)
+            if "Files" not in f:
+                continue
+            patterns = f["Files"].split()
+            if any(re.search(rx, pat) for rx in spec["select"] for pat in patterns):
+                chosen.append(p.strip())
+                names = license_names(f.get("License", ""))
+                for name in names[:1] if names[0] in standalone else names[1:]:
+                    if name in standalone:
+                        licenses.setdefault(name, deindent(standalone[name]))
+    for name in spec.get("licenses", []):
+        standalone = standalone_licenses(paras)
+        licenses.setdefault(name, deindent(standalone[name]))
+    if not chosen and "text" not in spec:
+        raise SystemExit(f"{path}: nothing selected by {spec.get('select')}")
+    return chosen, licenses

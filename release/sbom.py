@@ -1,0 +1,228 @@
+#!/usr/bin/env python3
+"""Writes an SPDX 2.3 JSON document for one artifact of a release: the artifact with its
+checksum, Vantorel and every other component it carries with version, licence and copyright,
+each generated from its Debian source package, named with its .dsc and that file's SHA256.
+
+  sbom.py ARTIFACT_KIND FILE OUT --built "gmp=VERSION ..." --source-archive PATH
+
+ARTIFACT_KIND is deb, windows or web; FILE the artifact."""
+
+import argparse
+import datetime
+import hashlib
+import json
+import os
+import re
+import subprocess
+import sys
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import components  # noqa: E402
+
+HOLDER = "The Vantorel developers"
+# Licence references that the SPDX licence list lacks, with the text they stand for.
+EXTRACTED = {
+    "LicenseRef-Lucent-gdtoa": ("Lucent Technologies' gdtoa licence",
+                                "/usr/share/doc/mingw-w64-x86-64-dev/copyright", "Lucent"),
+    "LicenseRef-public-domain": ("Public domain",
+                                 "/usr/share/doc/mingw-w64-x86-64-dev/copyright",
+                                 "public-domain"),
+}
+PURPOSE = {"deb": "INSTALL", "windows": "APPLICATION", "web": "APPLICATION"}
+
+
+def sha256(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+
+def spdx_id(text):
+    return "SPDXRef-" + re.sub(r"[^A-Za-z0-9.-]", "-", text)
+
+
+def created():
+    epoch = os.environ.get("SOURCE_DATE_EPOCH")
+    when = (datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc) if epoch
+            else datetime.datetime.now(datetime.timezone.utc))
+    return when.strftime("%Y-%m-%dT%H:%M:%SZ")
+
+
+def copyright_lines(c):
+    if c.get("copyright_text"):
+        with open(os.path.join(components.ROOT, c["copyright_text"]), encoding="utf-8") as f:
+            return "\n".join(l for l in f.read().splitlines() if l.startswith("Copyright"))
+    lines = []
+    specs = [c] + c.get("extra", [])
+    for spec in specs:
+        if not spec.get("copyright"):
+            continue
+        chosen, _ = components.copyright_excerpt(spec)
+        for p in chosen:
+            if "excerpts" in spec:
+                # Each copyright statement with the lines that continue it.
+                for block in re.split(r"\n\s*\n", p):
+                    if re.match(r"\s*(Copyright|\S+ is Copyright)", block):
+                        lines.append(" ".join(l.strip() for l in block.splitlines()))
+                continue
+            f = components.fields(p)
+            for l in f.get("Copyright", "").splitlines():
+                l = l.strip()
+                if l and l not in ("-", "public-domain"):
+                    lines.append(l if l.lower().startswith("copyright") else "Copyright " + l)
+    seen = []
+    for l in lines:
+        if l not in seen:
+            seen.append(l)
+    return "\n".join(seen) or "NOASSERTION"
+
+
+def purl(name, version):
+    return f"pkg:deb/debian/{name}@{urllib.parse.quote(version, safe='')}?arch=source"
+
+
+def document(kind, artifact, built, source_archive):
+    table = components.resolve("deb" if kind == "deb" else kind, built)
+    version = components.project_version()
+    name = os.path.basename(artifact)
+    digest = sha256(artifact)
+    packages, relationships, refs = [], [], set()
+    art_id = "SPDXRef-Artifact"
+    relationships.append({"spdxElementId": "SPDXRef-DOCUMENT", "relationshipType": "DESCRIBES",
+                          "relatedSpdxElement": art_id})
+    all_licenses = []
+    for c in table:
+        cid = spdx_id("Component-" + c["id"])
+        lic = c["license"]
+        all_licenses.append(lic)
+        refs.update(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", lic))
+        pkg = {
+            "SPDXID": cid,
+            "name": c["id"],
+            "versionInfo": c["version"],
+            "downloadLocation": "NOASSERTION",
+            "filesAnalyzed": False,
+            "licenseConcluded": lic,
+            "licenseDeclared": c.get("declared", lic),
+            "copyrightText": copyright_lines(c),
+            "description": c["name"],
+            "primaryPackagePurpose": "LIBRARY" if c["id"] != "vantorel" else "APPLICATION",
+        }
+        refs.update(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", pkg["licenseDeclared"]))
+        if c["id"] == "vantorel":
+            pkg["supplier"] = f"Organization: {HOLDER}"
+            pkg["originator"] = f"Organization: {HOLDER}"
+        else:
+            pkg["supplier"] = "Organization: Debian"
+        packages.append(pkg)
+        relationships.append({"spdxElementId": art_id, "relationshipType": "CONTAINS",
+                              "relatedSpdxElement": cid})
+        for s in c.get("resolved", []):
+            dsc = next(f for f in s["files"] if f["name"].endswith(".dsc"))
+            sid = spdx_id(f"Source-{s['name']}-{s['version']}")
+            if not any(p["SPDXID"] == sid for p in packages):
+                packages.append({
+                    "SPDXID": sid,
+                    "name": s["name"],
+                    "versionInfo": s["version"],
+                    "packageFileName": dsc["name"],
+                    "downloadLocation": dsc["uri"],
+                    "supplier": "Organization: Debian",
+                    "filesAnalyzed": False,
+                    "checksums": [{"algorithm": "SHA256", "checksumValue": dsc["sha256"]}],
+                    "licenseConcluded": "NOASSERTION",
+                    "licenseDeclared": "NOASSERTION",
+                    "copyrightText": "NOASSERTION",
+                    "description": f"Debian source package {s['name']} {s['version']}: "
+                                   + ", ".join(f["name"] for f in s["files"]),
+                    "primaryPackagePurpose": "SOURCE",
+                    "externalRefs": [{"referenceCategory": "PACKAGE-MANAGER",
+                                      "referenceType": "purl",
+                                      "referenceLocator": purl(s["name"], s["version"])}],
+                })
+            relationships.append({"spdxElementId": cid, "relationshipType": "GENERATED_FROM",
+                                  "relatedSpdxElement": sid})
+        if c["id"] == "vantorel" and source_archive:
+            sid = "SPDXRef-Source-vantorel"
+            packages.append({
+                "SPDXID": sid,
+                "name": "vantorel-source",
+                "versionInfo": version,
+                "packageFileName": os.path.basename(source_archive),
+                "downloadLocation": "NOASSERTION",
+                "supplier": f"Organization: {HOLDER}",
+                "filesAnalyzed": False,
+                "checksums": [{"algorithm": "SHA256", "checksumValue": sha256(source_archive)}],
+                "licenseConcluded": "MIT",
+                "licenseDeclared": "MIT",
+                "copyrightText": copyright_lines(c),
+                "description": "The project's source at the release's commit (git archive)",
+                "primaryPackagePurpose": "SOURCE",
+            })
+            relationships.append({"spdxElementId": cid, "relationshipType": "GENERATED_FROM",
+                                  "relatedSpdxElement": sid})
+    artifact_pkg = {
+        "SPDXID": art_id,
+        "name": name,
+        "versionInfo": version,
+        "packageFileName": name,
+        "downloadLocation": "NOASSERTION",
+        "supplier": f"Organization: {HOLDER}",
+        "filesAnalyzed": False,
+        "checksums": [{"algorithm": "SHA256", "checksumValue": digest}],
+        "licenseConcluded": " AND ".join(f"({l})" if " " in l else l
+                                         for l in dict.fromkeys(all_licenses)),
+        "licenseDeclared": "NOASSERTION",
+        "copyrightText": "NOASSERTION",
+        "primaryPackagePurpose": PURPOSE[kind],
+    }
+    packages.insert(0, artifact_pkg)
+    extracted = []
+    for ref in sorted(refs):
+        title, path, stanza = EXTRACTED[ref]
+        text = components.standalone_licenses(components.paragraphs(path)[1]).get(stanza)
+        if text is None:  # the text is in a Files stanza of its own
+            for p in components.paragraphs(path)[1]:
+                f = components.fields(p)
+                if f.get("License", "").split("\n", 1)[0].strip() == stanza and "\n" in f["License"]:
+                    text = f["License"].split("\n", 1)[1]
+                    break
+        extracted.append({"licenseId": ref, "name": title,
+                          "extractedText": components.deindent(text or title),
+                          "seeAlsos": []})
+    doc = {
+        "spdxVersion": "SPDX-2.3",
+        "dataLicense": "CC0-1.0",
+        "SPDXID": "SPDXRef-DOCUMENT",
+        "name": name,
+        "documentNamespace": f"https://vantorel.org/spdx/{urllib.parse.quote(name)}-{digest}",
+        "creationInfo": {"created": created(),
+                         "creators": [f"Organization: {HOLDER}", "Tool: vantorel-release"]},
+        "documentDescribes": [art_id],
+        "packages": packages,
+        "relationships": relationships,
+    }
+    if extracted:
+        doc["hasExtractedLicensingInfos"] = extracted
+    return doc
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("kind", choices=sorted(PURPOSE))
+    ap.add_argument("artifact")
+    ap.add_argument("out")
+    ap.add_argument("--built", default="")
+    ap.add_argument("--source-archive", default="")
+    a = ap.parse_args()
+    doc = document(a.kind, a.artifact, a.built, a.source_archive)
+    with open(a.out, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=2, ensure_ascii=False)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

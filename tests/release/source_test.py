@@ -1,0 +1,134 @@
+#!/usr/bin/env python3
+"""The release's source offer against what the builds used: every Debian source package of a
+component the notices name (at the version the build recorded) is in source/ as its .dsc with
+every file the .dsc lists, each with the checksum the .dsc gives; the project's archive is of
+the release's commit and holds the build scripts; the web module's relink kit links, with the
+cache's GMP and MPFR, a module identical to the released one; the site archive holds each file
+its source/index.html offers.
+
+  source_test.py RELEASE_DIR SOURCE_DIR"""
+
+import hashlib
+import os
+import re
+import subprocess
+import sys
+import tarfile
+import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "release"))
+import components  # noqa: E402
+import sources  # noqa: E402
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL:", message)
+
+
+def sha256(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
+
+
+def built(build):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        m = re.search(r"^VANTOREL_SOURCE_PACKAGES:\w+=(.*)$", f.read(), re.M)
+    return m.group(1) if m else ""
+
+
+def main():
+    release, src = sys.argv[1:3]
+    version = components.project_version()
+    source = os.path.join(release, "source")
+    missing = {}
+    allow = os.environ.get("VANTOREL_ALLOW_MISSING_SOURCE") == "1"
+    if os.path.isfile(os.path.join(source, "MISSING.txt")):
+        with open(os.path.join(source, "MISSING.txt"), encoding="utf-8") as f:
+            for line in f:
+                missing[line.split()[2]] = line.strip()
+        if not allow:
+            fail(f"the source offer is incomplete: {', '.join(missing)}")
+    offered = sources.offered([("windows", built(os.path.join(src, "build-windows"))),
+                               ("web", built(os.path.join(src, "build-web")))])
+    for (name, ver), files in offered.items():
+        dsc = next(f for f in files if f["name"].endswith(".dsc"))
+        path = os.path.join(source, dsc["name"])
+        for f in files:
+            if f["name"] in missing:
+                print(f"  NOT OFFERED (apt's archive did not serve it): {missing[f['name']]}")
+                if not os.path.isfile(path) or os.path.isfile(os.path.join(source, f["name"])):
+                    fail(f"{f['name']} is listed as missing but is there, or has no .dsc")
+        if not os.path.isfile(path):
+            fail(f"source/{dsc['name']} ({name} {ver}) is missing")
+            continue
+        if sha256(path) != dsc["sha256"]:
+            fail(f"source/{dsc['name']} is not the .dsc apt has for {name} {ver}")
+        with open(path, encoding="utf-8") as f:
+            text = f.read()
+        if not re.search(rf"^Version: {re.escape(ver)}$", text, re.M):
+            fail(f"{dsc['name']} is not version {ver}")
+        block = re.search(r"^Checksums-Sha256:\n((?: .*\n)+)", text, re.M).group(1)
+        for line in block.splitlines():
+            digest, _, file = line.split()
+            part = os.path.join(source, file)
+            if file in missing and allow:
+                continue
+            if not os.path.isfile(part) or sha256(part) != digest:
+                fail(f"source/{file}, listed in {dsc['name']}, is missing or differs")
+        print(f"  {dsc['name']}: complete")
+    # The project's own source, at the commit, with the build recipe.
+    archive = os.path.join(source, f"vantorel-{version}-source.tar.gz")
+    head = subprocess.run(["git", "-C", src, "rev-parse", "HEAD"], capture_output=True,
+                          text=True, check=True).stdout.strip()
+    with open(archive, "rb") as f:
+        commit = subprocess.run(["git", "get-tar-commit-id"], input=subprocess.run(
+            ["gzip", "-dc"], stdin=f, capture_output=True, check=True).stdout,
+            capture_output=True).stdout.decode().strip()
+    if commit != head:
+        fail(f"the source archive is of {commit or 'no commit'}, not of {head}")
+    with tarfile.open(archive) as t:
+        names = set(t.getnames())
+    for needed in ("scripts/windows", "scripts/web", "scripts/release", "release/components.json",
+                   "LICENSE"):
+        if f"vantorel-{version}/{needed}" not in names:
+            fail(f"the source archive lacks {needed}")
+    # The relink kit makes the released module again.
+    with open(os.path.join(src, "build-web", "CMakeCache.txt"), encoding="utf-8") as f:
+        root = re.search(r"^VANTOREL_WASM_ROOT:\w+=(.*)$", f.read(), re.M).group(1)
+    with tempfile.TemporaryDirectory() as tmp:
+        with tarfile.open(os.path.join(source, f"vantorel-{version}-wasm-relink.tar.gz")) as t:
+            t.extractall(tmp)
+        out = os.path.join(tmp, "relinked.wasm")
+        run = subprocess.run(["sh", os.path.join(tmp, "vantorel-wasm-relink", "relink.sh"),
+                              os.path.join(root, "sysroot"),
+                              os.path.join(root, "prefix", "lib", "libgmp.a"),
+                              os.path.join(root, "prefix", "lib", "libmpfr.a"), out],
+                             capture_output=True, text=True)
+        if run.returncode != 0:
+            fail(f"relink.sh failed: {run.stderr}")
+        elif sha256(out) != sha256(os.path.join(src, "build-web", "site", "vantorel.wasm")):
+            fail("the relinked module differs from the released vantorel.wasm")
+        else:
+            print("  the relink kit links a module identical to the released one")
+        # The site archive: what its source/index.html offers is inside it.
+        with tarfile.open(os.path.join(release, f"vantorel-{version}-web.tar.gz")) as t:
+            names = set(t.getnames())
+            index = t.extractfile(f"vantorel-{version}-web/source/index.html").read().decode()
+        for link in re.findall(r'href="([^"]+)"', index):
+            target = os.path.normpath(f"vantorel-{version}-web/source/{link}")
+            if target not in names:
+                fail(f"the site's source/index.html links to {link}, which is not in the site")
+        if f"vantorel-{version}-web/notices.txt" not in names:
+            fail("the site has no notices.txt")
+    if failures:
+        print(f"{len(failures)} fault(s)")
+        sys.exit(1)
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
