@@ -56,11 +56,12 @@ self.addEventListener('activate', (event) => {
 });
 
 // The file a request asks for, as FILES names it; the page whatever its query (a launcher
-// may add one, as ?from=home-screen).
+// may add one, as ?from=home-screen); a folder's index.html for the folder (source/).
 function fileOf(url) {
   const scope = new URL(self.registration.scope);
   const name = url.pathname.slice(scope.pathname.length);
-  return name === '' || name === 'index.html' ? './' : name;
+  if (name === '' || name === 'index.html') return './';
+  return name.endsWith('/') ? `${name}index.html` : name;
 }
 
 async function fromCache(name) {

@@ -203,6 +203,12 @@ test(`offline, the page from a home-screen address (a query) loads, with its ico
       );
     });
     assert.ok(icons.length >= 2, JSON.stringify(icons));
+    // And the page's links below the calculator (the notices, the source offer) offline too.
+    const links = await page.$$eval('footer a[href]', (anchors) => anchors.map((a) => a.href));
+    for (const url of links) {
+      const status = await page.evaluate(async (u) => (await fetch(u)).status, url);
+      assert.equal(status, 200, url);
+    }
     for (const [url, ...got] of icons) {
       assert.deepEqual(got.slice(0, 1), [200], url);
       assert.match(got[1], /^image\//, url);
