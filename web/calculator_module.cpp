@@ -1,11 +1,15 @@
 // The web page's WebAssembly module: the window's tables and its Compute action, exported to
 // the page's script. Texts pass as UTF-8 in the module's memory: the script asks for room for
-// each input, writes it there and calls vantorel_compute, which answers with JSON. The words
-// come from the catalogue of the language the page chose (vantorel_language), English until
-// then.
+// an input, writes it there and calls the export that takes it. Compute takes its four texts
+// one after another in slot 0, with their lengths, and answers with JSON: one call each way
+// per press, as each call and each view of the memory costs about as much as a parse. The
+// words come from the catalogue of the language the page chose (vantorel_language), English
+// until then.
 
 #include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "catalogue.h"
 #include "outcome_json.h"
@@ -29,21 +33,64 @@ const char* Answer(std::string text) {
     return output.c_str();
 }
 
+// The outcome as the page takes it on each press: ToJson's fields in its order (step, l1,
+// velocity, fault, tooLarge, reading, announcement), then each reading's caption and text,
+// every one ended by a NUL, which no text of an outcome holds. The page splits it into the
+// same object as ToJson's; the reference test compares the two for thousands of inputs.
+// Parsing JSON took longer than the rest of the page's part of a press.
+std::string Fields(const vantorel::ComputeOutcome& outcome) {
+    using vantorel::ComputeOutcome;
+    static constexpr const char* kSteps[] = {"done", "inputs", "velocity"};
+    const bool faulted = outcome.step != ComputeOutcome::Step::Done;
+    std::string out;
+    out.reserve(512);
+    const auto field = [&out](std::string_view text) {
+        out += text;
+        out += '\0';
+    };
+    field(kSteps[static_cast<int>(outcome.step)]);
+    field(outcome.l1);
+    field(outcome.velocity);
+    field(faulted ? vantorel::FaultText(outcome.fault, Translated) : "");
+    field(outcome.tooLarge);
+    field(faulted ? vantorel::ReadingsText(outcome, Translated) : "");
+    field(faulted ? "" : vantorel::AnnouncementText(outcome.l1, outcome.velocity, Translated));
+    for (const auto& [caption, text] : outcome.read) {
+        field(caption);
+        field(text);
+    }
+    return out;
+}
+
 }  // namespace
 
 extern "C" {
 
-// Room for LENGTH bytes of input SLOT (0 m1, 1 m2, 2 sma, 3 the decimal separator, 4 the
-// language for vantorel_language).
+// Room for LENGTH bytes of input SLOT (0 Compute's four texts, 4 the language for
+// vantorel_language), which stays until the next call for that slot.
 __attribute__((export_name("vantorel_input"))) char* vantorel_input(int slot, int length) {
     if (slot < 0 || slot >= kSlots || length < 0) return nullptr;
     inputs[slot].assign(static_cast<std::size_t>(length), '\0');
     return inputs[slot].data();
 }
 
-__attribute__((export_name("vantorel_compute"))) const char* vantorel_compute() {
-    return Answer(vantorel::ToJson(
-        vantorel::Compute(inputs[kM1], inputs[kM2], inputs[kSma], inputs[kSeparator]), Translated));
+// Compute over the first bytes of slot 0: m1, m2, sma and the decimal separator, of these
+// lengths, one after another; the answer as Fields.
+__attribute__((export_name("vantorel_compute"))) const char* vantorel_compute(int m1, int m2,
+                                                                              int sma,
+                                                                              int separator) {
+    const std::string_view room(inputs[kM1]);
+    const std::size_t lengths[] = {static_cast<std::size_t>(m1), static_cast<std::size_t>(m2),
+                                   static_cast<std::size_t>(sma),
+                                   static_cast<std::size_t>(separator)};
+    std::string_view texts[4];
+    std::size_t at = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (lengths[i] > room.size() - at) return nullptr;  // also a negative length
+        texts[i] = room.substr(at, lengths[i]);
+        at += lengths[i];
+    }
+    return Answer(Fields(vantorel::Compute(texts[0], texts[1], texts[2], texts[3])));
 }
 
 // The length of the last answer, in bytes.

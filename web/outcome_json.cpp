@@ -3,7 +3,9 @@
 namespace vantorel {
 
 std::string JsonString(std::string_view text) {
-    std::string out = "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
     for (const char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -24,7 +26,11 @@ std::string JsonString(std::string_view text) {
 std::string ToJson(const ComputeOutcome& outcome, const Translate& translate) {
     static constexpr const char* kSteps[] = {"done", "inputs", "velocity"};
     const bool faulted = outcome.step != ComputeOutcome::Step::Done;
-    std::string out = "{\"step\":\"";
+    // Room for the whole answer at once: in WebAssembly each allocation costs as much as a
+    // number's reading.
+    std::string out;
+    out.reserve(512);
+    out += "{\"step\":\"";
     out += kSteps[static_cast<int>(outcome.step)];
     out += "\",\"l1\":";
     out += JsonString(outcome.l1);

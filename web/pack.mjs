@@ -1,6 +1,7 @@
 // Packs the page in its two forms:
 //   OUT/site/      index.html, the style, the scripts, vantorel.wasm, the manifest, the icons
-//                  and the service worker, for any static web server;
+//                  and the service worker, for any static web server, each file with its
+//                  release id written in (release.mjs) and compressed beside it;
 //   OUT/vantorel.html   one file with all of it inside (the module as base64), for file://.
 // The controls are written from the module's own control table (vantorel_layout), so the page
 // has the window's captions, initial texts, places, sizes, tab order and descriptions; the
@@ -15,6 +16,7 @@ import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { placeholder, stamp } from './release.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const [wasmPath, iconsDir, out, rsvg, noticesPath, sourceIndexPath] = process.argv.slice(2);
@@ -83,7 +85,9 @@ const geometry = controls
       `#${c.name} { left: ${em(c.left)}; top: ${em(c.top)}; width: ${em(c.width)}; height: ${em(c.height)}; }`,
   )
   .join('\n');
+// The release as every file of the page carries it, for the page to check.
 const css = `${read('vantorel.css')}
+:root { --vantorel-release: '${placeholder}'; }
 #form1 { width: ${em(layout.width)}; height: ${em(layout.height)}; }
 ${geometry}
 `;
@@ -99,10 +103,10 @@ const page = (fields) =>
     .replace('@SOURCE@', () => escape(texts.en.source))
     .replace('@OK@', () => escape(texts.en.ok))
     .replace('@TEXTS@', () => textsJson)
-    .replace('@CONTROLS@', html.join('\n'))
-    .replace('@CSP@', fields.csp)
-    .replace('@HEAD@', fields.head)
-    .replace('@SCRIPTS@', fields.scripts);
+    .replace('@CONTROLS@', () => html.join('\n'))
+    .replace('@CSP@', () => fields.csp)
+    .replace('@HEAD@', () => `<meta name="vantorel-release" content="${placeholder}">\n${fields.head}`)
+    .replace('@SCRIPTS@', () => fields.scripts);
 
 // The folder.
 const site = join(out, 'site');
@@ -152,13 +156,14 @@ const files = {
   'index.html': page({
     csp:
       "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; form-action 'none'",
+    // Each file with the release in its address, so that no cache can answer with another's.
     head: [
-      '<link rel="stylesheet" href="vantorel.css">',
-      '<link rel="manifest" href="manifest.webmanifest">',
-      '<link rel="icon" href="icons/org.vantorel.Vantorel.svg" type="image/svg+xml">',
-      '<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-maskable-192.png">',
+      `<link rel="stylesheet" href="vantorel.css?v=${placeholder}">`,
+      `<link rel="manifest" href="manifest.webmanifest?v=${placeholder}">`,
+      `<link rel="icon" href="icons/org.vantorel.Vantorel.svg?v=${placeholder}" type="image/svg+xml">`,
+      `<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-maskable-192.png?v=${placeholder}">`,
     ].join('\n'),
-    scripts: '<script src="wasi.js"></script>\n<script src="vantorel.js"></script>',
+    scripts: `<script src="wasi.js?v=${placeholder}"></script>\n<script src="vantorel.js?v=${placeholder}"></script>`,
   }),
   'vantorel.css': css,
   'wasi.js': read('wasi.js'),
@@ -172,30 +177,29 @@ if (sourceIndexPath) {
   writeFileSync(join(site, 'source', 'index.html'), readFileSync(sourceIndexPath));
 }
 writeFileSync(join(site, 'vantorel.wasm'), wasm);
-const cached = ['./', ...Object.keys(files), 'vantorel.wasm', ...icons.map(([name]) => `icons/${name}`)];
-const version = createHash('sha256');
-for (const name of cached.slice(1)) version.update(readFileSync(join(site, name)));
-writeFileSync(
-  join(site, 'sw.js'),
-  read('sw.js')
-    .replace('@VERSION@', version.digest('hex').slice(0, 16))
-    .replace('@FILES@', JSON.stringify(cached)),
-);
+const release = stamp(site, read('sw.js'));
+const stamped = (name) => readFileSync(join(site, name));
 
-// The single file: everything inline, allowed by hash; nothing else may load.
-const script = `var vantorelModuleBase64 = '${wasm.toString('base64')}';\n${read('wasi.js')}\n${read('vantorel.js')}`;
+// The single file: everything inline, allowed by hash; nothing else may load. Made of the
+// folder's files as stamped, so that its hashes are of what it holds.
+const style = stamped('vantorel.css').toString('utf8');
+const script = [
+  `var vantorelModuleBase64 = '${stamped('vantorel.wasm').toString('base64')}';`,
+  stamped('wasi.js').toString('utf8'),
+  stamped('vantorel.js').toString('utf8'),
+].join('\n');
 // The notices inside the file, shown when a link leads to them (#notices), hidden otherwise.
 const notices = noticesPath
   ? `<section id="notices" class="notices" aria-label="Notices"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
   : '';
 const singleCss = notices
-  ? `${css}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n`
-  : css;
+  ? `${style}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n`
+  : style;
 let single = page({
   csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(singleCss)}; img-src data:; base-uri 'none'; form-action 'none'`,
   head: `<style>${singleCss}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
   scripts: `${notices}<script>${script}</script>`,
-});
+}).replaceAll(placeholder, release);
 // No file lies beside the single one: its links to the notices and the source offer lead to
 // the notices inside it, which say where the source is.
 if (notices) {

@@ -1,16 +1,47 @@
-// Offline: every file of the page is cached when the worker installs, and answered from the
-// cache from then on; only what the cache lacks goes to the network. A new build has a new
-// cache name (the packer writes it and the file list), and the old cache goes.
+// The page's service worker: the page offline, and each new release on the first visit after
+// it is published, with never a file of one release in a page of another.
+// - The page itself (a navigation) is asked of the network first, past the HTTP cache (a host
+//   may let browsers keep it for an hour or a day); only when the network fails does the
+//   cache answer. A prompt to reload would run the old release on that first visit.
+// - The page asks for its other files with its release in their address (?v=ID), so that no
+//   cache of an earlier release can answer: this worker answers those of its own release
+//   from its cache, and sends those of any other release to the network.
+// - Installing, the worker stores its release whole: every file past the HTTP cache, checked
+//   against its SHA-256, so that a file published since (another release) fails the install
+//   and the release before stays. Once it takes over, it deletes the older caches and serves
+//   the open pages at once (claim), the first visit included.
 'use strict';
 
-const CACHE = 'vantorel-@VERSION@';
+const RELEASE = '@RELEASE@';
+const CACHE = `vantorel-${RELEASE}`;
+// Each file's SHA-256, the page under the folder's own address ('./').
 const FILES = @FILES@;
+
+const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+
+async function store() {
+  const cache = await caches.open(CACHE);
+  await Promise.all(
+    Object.entries(FILES).map(async ([name, digest]) => {
+      const response = await fetch(new Request(name, { cache: 'reload' }));
+      if (!response.ok) throw new Error(`${name}: ${response.status}`);
+      const bytes = await response.arrayBuffer();
+      if (hex(await crypto.subtle.digest('SHA-256', bytes)) !== digest) {
+        throw new Error(`${name} is not the file of release ${RELEASE}`);
+      }
+      const type = response.headers.get('Content-Type');
+      await cache.put(name, new Response(bytes, { headers: type ? { 'Content-Type': type } : {} }));
+    }),
+  );
+}
 
 self.addEventListener('install', (event) => {
   event.waitUntil(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.addAll(FILES))
+    store()
+      .catch(async (error) => {
+        await caches.delete(CACHE);
+        throw error;
+      })
       .then(() => self.skipWaiting()),
   );
 });
@@ -24,12 +55,43 @@ self.addEventListener('activate', (event) => {
   );
 });
 
+// The file a request asks for, as FILES names it; the page whatever its query (a launcher
+// may add one, as ?from=home-screen); a folder's index.html for the folder (source/).
+function fileOf(url) {
+  const scope = new URL(self.registration.scope);
+  const name = url.pathname.slice(scope.pathname.length);
+  if (name === '' || name === 'index.html') return './';
+  return name.endsWith('/') ? `${name}index.html` : name;
+}
+
+async function fromCache(name) {
+  const cache = await caches.open(CACHE);
+  return cache.match(name);
+}
+
+async function page(request) {
+  try {
+    const response = await fetch(new Request(request, { cache: 'no-cache' }));
+    if (response.ok) return response;
+    return (await fromCache(fileOf(new URL(request.url)))) || response;
+  } catch (error) {
+    const cached = await fromCache(fileOf(new URL(request.url)));
+    if (cached) return cached;
+    throw error;
+  }
+}
+
+async function file(request, url) {
+  const release = url.searchParams.get('v');
+  if (release === null || release === RELEASE) {
+    const cached = await fromCache(fileOf(url));
+    if (cached) return cached;
+  }
+  return fetch(request);
+}
+
 self.addEventListener('fetch', (event) => {
-  if (event.request.method !== 'GET') return;
-  event.respondWith(
-    caches
-      .open(CACHE)
-      .then((cache) => cache.match(event.request, { ignoreSearch: true }))
-      .then((cached) => cached || fetch(event.request)),
-  );
+  const url = new URL(event.request.url);
+  if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
+  event.respondWith(event.request.mode === 'navigate' ? page(event.request) : file(event.request, url));
 });

@@ -54,6 +54,11 @@
   $('about-notices').textContent = texts.notices;
   $('about-source').textContent = texts.source;
 
+  // The release this script belongs to (the packer writes it into every file of the page). A
+  // page whose files come from two releases (one published while the page loaded) loads again,
+  // once: its own files then all come from the newer one.
+  const release = '@RELEASE@';
+
   async function moduleBytes() {
     if (typeof vantorelModuleBase64 === 'string') {
       const text = atob(vantorelModuleBase64);
@@ -61,13 +66,44 @@
       for (let i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
       return bytes;
     }
-    const response = await fetch('vantorel.wasm');
+    const response = await fetch(`vantorel.wasm?v=${release}`);
     if (!response.ok) throw new Error(`vantorel.wasm: ${response.status}`);
     return new Uint8Array(await response.arrayBuffer());
   }
 
+  // The release each file of the page says it belongs to.
+  function releases(module) {
+    const section = WebAssembly.Module.customSections(module, 'vantorel.release')[0];
+    const meta = document.querySelector('meta[name="vantorel-release"]');
+    return {
+      page: meta ? meta.content : '',
+      style: getComputedStyle(document.documentElement)
+        .getPropertyValue('--vantorel-release')
+        .replace(/["'\s]/g, ''),
+      wasi: vantorelWasi.release,
+      script: release,
+      module: section ? new TextDecoder().decode(section) : '',
+    };
+  }
+
+  function checkRelease(module) {
+    const found = releases(module);
+    window.vantorelReleases = found;
+    const retried = sessionStorage.getItem('vantorel-mixed') === location.href;
+    if (Object.values(found).every((id) => id === release)) {
+      if (retried) sessionStorage.removeItem('vantorel-mixed');
+      return;
+    }
+    if (!retried) {
+      sessionStorage.setItem('vantorel-mixed', location.href);
+      location.reload();
+    }
+    throw new Error(`files of different releases: ${JSON.stringify(found)}`);
+  }
+
   async function load() {
     const module = await WebAssembly.compile(await moduleBytes());
+    checkRelease(module);
     let memory = null;
     const instance = await WebAssembly.instantiate(module, vantorelWasi(module, () => memory));
     const calls = instance.exports;
@@ -75,28 +111,60 @@
     calls._initialize();
     const encoder = new TextEncoder();
     const decoder = new TextDecoder();
-    // The inputs as UTF-8 in the module's memory; the answer, JSON, back.
-    const write = (slot, text) => {
-      const bytes = encoder.encode(text);
-      const at = calls.vantorel_input(slot, bytes.length);
-      new Uint8Array(memory.buffer, at, bytes.length).set(bytes);
-    };
-    const answer = (at) =>
-      JSON.parse(decoder.decode(new Uint8Array(memory.buffer, at, calls.vantorel_output_length())));
-    write(4, language === 'en' ? '' : language);
+    // The language, once: every later text comes in it.
+    const language8 = encoder.encode(language === 'en' ? '' : language);
+    new Uint8Array(memory.buffer, calls.vantorel_input(4, language8.length), language8.length).set(language8);
     calls.vantorel_language();
+    let room = 0;
+    let at = 0;
+    let bytes = null;
+    // Writes TEXT at FROM as UTF-8, answering its length. Numbers are ASCII, which a loop
+    // writes in a tenth of the time of a call to the encoder.
+    const put = (text, from) => {
+      for (let i = 0; i < text.length; i++) {
+        const code = text.charCodeAt(i);
+        if (code > 0x7f) return encoder.encodeInto(text, bytes.subarray(from)).written;
+        bytes[from + i] = code;
+      }
+      return text.length;
+    };
+    // The inputs one after another in slot 0 of the module, whose room is asked for again only
+    // when the texts outgrow it (UTF-8 takes at most three bytes for a UTF-16 unit), and its
+    // view made again only when the memory has grown; the answer, the outcome's fields, back.
     return function compute(m1, m2, sma, separator) {
-      [m1, m2, sma, separator].forEach((text, slot) => write(slot, text));
-      return answer(calls.vantorel_compute());
+      const need = 3 * (m1.length + m2.length + sma.length + separator.length);
+      if (need > room) {
+        room = Math.max(need, 1024);
+        at = calls.vantorel_input(0, room);
+        bytes = null;
+      }
+      if (bytes === null || bytes.buffer !== memory.buffer) bytes = new Uint8Array(memory.buffer, at, room);
+      const a = put(m1, 0);
+      const b = put(m2, a);
+      const c = put(sma, a + b);
+      const d = put(separator, a + b + c);
+      const answer = calls.vantorel_compute(a, b, c, d);
+      const length = calls.vantorel_output_length();
+      // The outcome's fields, each ended by a NUL, as the module's ToJson names and orders them.
+      const f = decoder.decode(new Uint8Array(memory.buffer, answer, length)).split('\0');
+      const read = [];
+      for (let i = 7; i + 1 < f.length; i += 2) read.push([f[i], f[i + 1]]);
+      return { step: f[0], l1: f[1], velocity: f[2], fault: f[3], tooLarge: f[4], read, reading: f[5], announcement: f[6] };
     };
   }
 
-  // The decimal separator of the browser's language, as the window takes the system locale's.
-  function separator() {
+  // The decimal separator of the browser's language, as the window takes the system locale's:
+  // found once (a number format takes longer to make than a Compute), and again when the
+  // browser's language changes.
+  function findSeparator() {
     const parts = new Intl.NumberFormat(navigator.language).formatToParts(1.5);
     const decimal = parts.find((part) => part.type === 'decimal');
     return decimal ? decimal.value : '.';
   }
+  let separator = findSeparator();
+  window.addEventListener('languagechange', () => {
+    separator = findSeparator();
+  });
 
   // The results change in boxes without the focus, which a screen reader does not voice: the
   // status region says them. Emptied first, so that the same results are said again.
@@ -143,7 +211,7 @@
     if (busy) return;
     busy = true;
     try {
-      const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator());
+      const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator);
       if (outcome.step === 'done') {
         l1.value = outcome.l1;
         velocity.value = outcome.velocity;
@@ -201,6 +269,6 @@
 
   button.focus();
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-    navigator.serviceWorker.register('sw.js').catch((error) => console.error(error));
+    navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch((error) => console.error(error));
   }
 })();

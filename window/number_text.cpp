@@ -1,8 +1,10 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -59,6 +61,13 @@ double ReadRadix(std::string_view s, int bitsPerDigit) {
     return value;
 }
 
+#if !defined(__cpp_lib_to_chars) || defined(__wasi__)
+// The powers of ten that are exact doubles.
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+#endif
+
 // Saturates far outside the double range, so any exponent length is read in one pass.
 constexpr std::int64_t kExponentLimit = std::int64_t{1} << 40;
 
@@ -67,7 +76,8 @@ double ReadDecimal(std::string_view s) {
     bool negative = false;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
 
-    std::string digits;  // significant digits, without leading zeros
+    std::string digits;             // significant digits, without leading zeros
+    digits.reserve(s.size() + 24);  // and the exponent appended below: one allocation
     std::int64_t fractionDigits = 0;
     bool anyDigit = false;
     bool point = false;
@@ -111,6 +121,23 @@ double ReadDecimal(std::string_view s) {
     if (magnitude > 310) RaiseOverflow();
     if (magnitude < -330) return zero;
 
+#if !defined(__cpp_lib_to_chars)
+    // At most 15 digits times ten to at most the 22nd (digits moved into the integer while it
+    // stays below 10^15): both exact doubles, so one multiplication or division rounds
+    // correctly, as strtod does, in a fraction of its time on WASI. Most texts are such.
+    if (digits.size() <= 15) {
+        std::int64_t whole = 0;
+        for (const char c : digits) whole = whole * 10 + (c - '0');
+        std::int64_t power = scale;
+        for (; power > 22 && whole < 100000000000000; --power) whole *= 10;
+        if (power >= -22 && power <= 22) {
+            const double exact = static_cast<double>(whole);
+            const double value =
+                power < 0 ? exact / kPowersOfTen[-power] : exact * kPowersOfTen[power];
+            return negative ? -value : value;
+        }
+    }
+#endif
     digits.push_back('e');
     char exponentText[24];
     const auto written = std::to_chars(exponentText, exponentText + sizeof exponentText, scale);
@@ -132,6 +159,88 @@ double ReadDecimal(std::string_view s) {
 #endif
     return negative ? -value : value;
 }
+
+#if defined(__wasi__)
+// VALUE's 15 significant digits as to_chars(scientific, 14) writes them ("-d.dddddddddddddde+XX",
+// correctly rounded), without the 104 KB of tables that libc++'s to_chars brings, a third of
+// the web page's module. Two exact ways cover the numbers the page meets; the C library's
+// printf, exact too and with no locale on WASI (always a full stop), but three times slower,
+// takes the rest.
+// - VALUE is the double of D * 10^P, D an integer below 10^15 and |P| at most 22 (one correctly
+//   rounded operation of two exact doubles, checked): D is the text, as a normal double's
+//   15-digit grid is at least 4.5 doubles apart, so the grid point within half a double of
+//   VALUE is the nearest. Most numbers read from a box are such.
+// - From 10^-8 to 10^15, VALUE * 10^K (K = 14 - its decimal exponent, 10^K exact) is held
+//   exactly as a sum of two doubles (Dekker's product), and rounded to the integer D, ties to
+//   even, exactly: the second double decides only where the first lies on a half.
+std::int64_t Digits15(double value, int& exponent) {
+    const double magnitude = std::fabs(value);
+    if (magnitude < std::numeric_limits<double>::min() || magnitude >= 1e37) return 0;
+    const int power = static_cast<int>(std::floor(std::log10(magnitude))) - 14;
+    if (power >= -22 && power <= 22) {
+        const double scale = kPowersOfTen[power < 0 ? -power : power];
+        const double digits = std::nearbyint(power < 0 ? magnitude * scale : magnitude / scale);
+        if (digits < 1e15 && (power < 0 ? digits / scale : digits * scale) == magnitude) {
+            exponent = power;
+            return static_cast<std::int64_t>(digits);
+        }
+    }
+    for (int e = power + 14, tries = 0; e >= -8 && e <= 14 && tries < 2; ++tries) {
+        const double scale = kPowersOfTen[14 - e];
+        const auto split = [](double a, double& high, double& low) {
+            const double c = 134217729.0 * a;  // 2^27 + 1
+            high = c - (c - a);
+            low = a - high;
+        };
+        double ah, al, bh, bl;
+        split(magnitude, ah, al);
+        split(scale, bh, bl);
+        const double product = magnitude * scale;
+        const double error = ((ah * bh - product) + ah * bl + al * bh) + al * bl;
+        // The exact product below 10^14 or from 10^15: the logarithm's exponent was one off.
+        if (product < 1e14 || (product == 1e14 && error < 0)) {
+            --e;
+            continue;
+        }
+        if (product > 1e15 || (product == 1e15 && error >= 0)) {
+            ++e;
+            continue;
+        }
+        double digits = std::nearbyint(product);
+        const double rest = product - digits;  // exact: the two are that close
+        if (rest == 0.5 && error > 0) digits += 1;
+        if (rest == -0.5 && error < 0) digits -= 1;
+        exponent = e - 14;
+        if (digits == 1e15) {
+            digits = 1e14;
+            ++exponent;
+        }
+        return static_cast<std::int64_t>(digits);
+    }
+    return 0;
+}
+
+const char* Scientific15(double value, char* buffer, std::size_t size) {
+    int power = 0;
+    const std::int64_t digits = Digits15(value, power);
+    if (digits == 0) return buffer + std::snprintf(buffer, size, "%.14e", value);
+    char text[16];
+    char* const end = std::to_chars(text, text + sizeof text, digits).ptr;
+    const int count = static_cast<int>(end - text);
+    char* out = buffer;
+    if (value < 0) *out++ = '-';
+    *out++ = text[0];
+    *out++ = '.';
+    out = std::copy(text + 1, end, out);
+    out = std::fill_n(out, 15 - count, '0');
+    const int exponent = power + count - 1;
+    *out++ = 'e';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int shown = exponent < 0 ? -exponent : exponent;
+    if (shown < 10) *out++ = '0';
+    return std::to_chars(out, buffer + size, shown).ptr;
+}
+#endif
 
 }  // namespace
 
@@ -157,13 +266,18 @@ std::string FormatNumber(double value, std::string_view decimalSeparator) {
 
     // "-d.ddddddddddddddde+XXX": 15 significant digits, correctly rounded.
     char buffer[40];
+#if defined(__wasi__)
+    const char* const end = Scientific15(value, buffer, sizeof buffer);
+#else
     const auto end =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14).ptr;
+#endif
     const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     const bool negative = text[0] == '-';
     const std::size_t first = negative ? 1 : 0;
     const std::size_t e = text.find('e');
     std::string digits;
+    digits.reserve(16);
     digits.push_back(text[first]);
     digits.append(text.substr(first + 2, e - first - 2));
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
@@ -173,7 +287,9 @@ std::string FormatNumber(double value, std::string_view decimalSeparator) {
     std::from_chars(exponentText.data() + exponentStart, exponentText.data() + exponentText.size(),
                     exponent);
 
-    std::string out = negative ? "-" : "";
+    std::string out;
+    out.reserve(24 + 2 * decimalSeparator.size());
+    if (negative) out += '-';
     if (exponent >= 15 || exponent < -5) {
         out += digits[0];
         if (digits.size() > 1) {

@@ -10,8 +10,10 @@ shift 4
 # The lists in C order whatever the builder's locale.
 export LC_ALL=C
 
-lists=$(mktemp -d)
-trap 'rm -rf "$lists"' EXIT
+# Beside the installer, so that what it installs can be checked against the folder.
+lists=${outfile%.exe}.nsis
+rm -rf "$lists"
+mkdir -p "$lists"
 # install.nsh unpacks every file of the folder into the staging folder; files.nsh calls a
 # function for each of them (relative paths, Windows separators).
 : >"$lists/install.nsh"

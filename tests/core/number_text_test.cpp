@@ -237,6 +237,38 @@ TEST(FormatNumber, ReadsBackAsFifteenDigits) {
     }
 }
 
+// Texts of up to 17 digits times a power of ten, as boxes hold them, and the doubles beside
+// each power of ten: read as the standard library reads them, written with the 15 digits it
+// writes (the WebAssembly build has its own quick paths for these, and printf for the rest).
+TEST(NumberText, ShortDecimalsAndDecadeEdgesAsTheLibraryHasThem) {
+    std::mt19937_64 random(11);
+    const auto scientific14 = [](double value) {
+        char buffer[40];
+        const auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14)
+                .ptr;
+        return Literal(std::string(buffer, end));
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const int digits = 1 + static_cast<int>(random() % 17);
+        std::string text = random() % 4 == 0 ? "-" : "";
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + random() % 10);
+        const int power = static_cast<int>(random() % 81) - 40;
+        if (random() % 2 == 0 && digits > 1) text.insert(text.size() - random() % digits, ".");
+        text += "e" + std::to_string(power);
+        const double value = Literal(text);
+        ASSERT_EQ(ParseNumber(text), value) << text;
+        ASSERT_EQ(ParseNumber(FormatNumber(value, ".")), scientific14(value)) << text;
+    }
+    for (int e = -307; e <= 308; ++e) {
+        const double decade = Literal("1e" + std::to_string(e));
+        for (int step = -24; step <= 24; ++step) {
+            const double value = decade * (1 + step * 1e-16);  // a few doubles either side
+            ASSERT_EQ(ParseNumber(FormatNumber(value, ".")), scientific14(value)) << value;
+        }
+    }
+}
+
 // The process's processor time in seconds, which other programs' load does not stretch as it
 // does wall time. Linux counts it in microseconds; Windows only in scheduler ticks of about
 // 15.6 ms (and its std::clock is wall time).

@@ -144,9 +144,15 @@ def windows(build):
         with zipfile.ZipFile(os.path.join(build, zip_path)) as z:
             if z.read("Vantorel/NOTICES.txt") != raw:
                 fail(f"{zip_path}: Vantorel/NOTICES.txt differs from the folder's")
-    with open(os.path.join(build, "nsis", "install.nsh"), encoding="utf-8") as f:
-        if not re.search(r'^File ".*/Vantorel/NOTICES\.txt"$', f.read(), re.M):
-            fail("the installer does not install NOTICES.txt")
+    # installer.sh leaves the installer's file lists beside it.
+    setups = sorted(p for p in os.listdir(build) if p.endswith("-win64-setup.exe"))
+    if not setups:
+        fail("no installer in " + build)
+    for setup in setups:
+        lists = os.path.join(build, setup[: -len(".exe")] + ".nsis", "install.nsh")
+        with open(lists, encoding="utf-8") as f:
+            if not re.search(r'^File ".*/Vantorel/NOTICES\.txt"$', f.read(), re.M):
+                fail(f"{setup} does not install NOTICES.txt")
 
 
 def web(build):

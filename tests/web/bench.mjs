@@ -2,35 +2,66 @@
 //   node bench.mjs BUILD [--screenshot FILE]
 // - from navigation to the first possible Compute (the module compiled and ready), for the
 //   served folder and the single file, median of 15 fresh loads each;
-// - one Compute with the defaults (the module's action: read, solve, write, answer), median of
-//   21 rounds of 1,000, against the same action natively (BUILD/native);
-// - the module's size raw, with gzip and with brotli (both at their highest levels).
+// - one Compute with the defaults (the module's action: texts in, read, solve, write, answer
+//   as an object), median of 21 rounds of 1,000, against the same action natively
+//   (BUILD/native), the two by turns five times and the medians taken, as a ratio; for the module as linked and after each of
+//   binaryen's levels (wasm-opt -O3, -Os, -Oz), with their sizes raw, with gzip and with
+//   brotli (both at their highest levels), the shipped one marked;
+// - the separator lookup the page once made on every press (a new Intl.NumberFormat).
 // With --screenshot, the page after Compute is saved as a PNG of the client area.
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
+import { withoutRelease, withRelease } from '../../web/release.mjs';
 import { launch, open } from './browser.mjs';
 import { serve } from './server.mjs';
 
 const build = resolve(process.argv[2] || 'build-web');
 const shotAt = process.argv.indexOf('--screenshot');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const kb = (n) => `${(n / 1000).toFixed(1)} KB`;
+const sizes = (bytes) =>
+  `${kb(bytes.length)} raw, ${kb(gzipSync(bytes, { level: 9 }).length)} gzip, ` +
+  `${kb(brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length)} brotli`;
 
-const wasm = readFileSync(join(build, 'site', 'vantorel.wasm'));
-const kb = (n) => `${(n / 1000).toFixed(0)} KB`;
-console.log(
-  `module: ${kb(wasm.length)} raw, ${kb(gzipSync(wasm, { level: 9 }).length)} gzip, ` +
-    `${kb(brotliCompressSync(wasm, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length)} brotli; ` +
-    `single file ${kb(readFileSync(join(build, 'vantorel.html')).length)}`,
-);
+const site = join(build, 'site');
+const shipped = readFileSync(join(site, 'vantorel.wasm'));
+const release = shipped.subarray(shipped.length - 16).toString('latin1');
+const linkedPath = ['vantorel.wasm', 'vantorel'].map((name) => join(build, 'web', name)).find(existsSync);
+const linked = readFileSync(linkedPath);
+const work = mkdtempSync(join(tmpdir(), 'vantorel-bench-'));
+const variants = [['as linked', linked]];
+for (const level of ['-O3', '-Os', '-Oz']) {
+  const out = join(work, `module${level}.wasm`);
+  const run = spawnSync('wasm-opt', [level, linkedPath, '-o', out], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`wasm-opt ${level}: ${run.stderr}`);
+  variants.push([`wasm-opt ${level}`, readFileSync(out)]);
+}
+console.log(`single file ${kb(readFileSync(join(build, 'vantorel.html')).length)}`);
 
-const native = spawnSync(join(build, 'native', 'web', 'web_reference_texts'), ['--time', '21'], {
-  encoding: 'utf8',
-});
-const server = await serve(join(build, 'site'));
+const nativeTime = () => {
+  const run = spawnSync(join(build, 'native', 'web', 'web_reference_texts'), ['--time', '21'], {
+    encoding: 'utf8',
+  });
+  return Number(run.stdout) / 1000; // microseconds
+};
+const perPress = (page) =>
+  page.evaluate(() => {
+    const rounds = [];
+    for (let round = 0; round < 21; round++) {
+      const start = performance.now();
+      for (let i = 0; i < 1000; i++) vantorelCompute('1.98911E+30', '5.9736E+24', '149597870691', '.');
+      rounds.push(((performance.now() - start) / 1000) * 1000); // microseconds
+    }
+    return rounds.sort((a, b) => a - b)[10];
+  });
+
+const server = await serve(site);
 const { browser, close } = await launch('chromium');
+const servers = [];
 try {
   const version = await browser.version();
   for (const [form, url] of [
@@ -48,20 +79,43 @@ try {
     }
     console.log(`${version}, ${form}: navigation to first possible Compute ${median(times).toFixed(1)} ms`);
   }
-  const page = await open(browser, server.url);
-  const perPress = await page.evaluate(() => {
-    const rounds = [];
-    for (let round = 0; round < 21; round++) {
-      const start = performance.now();
-      for (let i = 0; i < 1000; i++) vantorelCompute('1.98911E+30', '5.9736E+24', '149597870691', '.');
-      rounds.push(((performance.now() - start) / 1000) * 1000); // microseconds
+
+  // Each module in a copy of the folder (the same release, so that the page takes it).
+  for (const [name, module] of variants) {
+    const copy = join(work, name.replace(/\W+/g, '-'));
+    cpSync(site, copy, { recursive: true });
+    rmSync(join(copy, 'sw.js'));
+    rmSync(join(copy, 'vantorel.wasm.br'));
+    rmSync(join(copy, 'vantorel.wasm.gz'));
+    const stamped = withRelease(withoutRelease(module), release);
+    writeFileSync(join(copy, 'vantorel.wasm'), stamped);
+    const mark = Buffer.compare(withoutRelease(shipped), withoutRelease(module)) === 0 ? ' (shipped)' : '';
+    const at = await serve(copy);
+    servers.push(at);
+    const page = await open(browser, at.url);
+    // Native and page by turns, five times, so that both see the same load.
+    const natives = [];
+    const webs = [];
+    for (let turn = 0; turn < 5; turn++) {
+      natives.push(nativeTime());
+      webs.push(await perPress(page));
     }
-    return rounds.sort((a, b) => a - b)[10];
+    const native = median(natives);
+    const web = median(webs);
+    await page.close();
+    console.log(
+      `module ${name}${mark}: ${sizes(module)}; one Compute with the defaults ${web.toFixed(1)} us ` +
+        `in Chromium, ${native.toFixed(1)} us natively: ${(web / native).toFixed(2)}x`,
+    );
+  }
+
+  const page = await open(browser, server.url);
+  const lookup = await page.evaluate(() => {
+    const start = performance.now();
+    for (let i = 0; i < 1000; i++) new Intl.NumberFormat(navigator.language).formatToParts(1.5);
+    return performance.now() - start; // microseconds per lookup
   });
-  console.log(
-    `one Compute with the defaults: ${perPress.toFixed(1)} us in Chromium, ` +
-      `${(Number(native.stdout) / 1000).toFixed(1)} us natively`,
-  );
+  console.log(`the separator lookup once made on every press: ${lookup.toFixed(1)} us`);
   if (shotAt > 0) {
     await page.setViewport({ width: 290, height: 396 });
     await page.click('#btnComputeL1');
@@ -71,4 +125,6 @@ try {
 } finally {
   await close();
   await server.close();
+  for (const at of servers) await at.close();
+  rmSync(work, { recursive: true, force: true });
 }

@@ -1,6 +1,11 @@
-// A static file server on 127.0.0.1 for the page's folder, with the types a page needs.
+// A static file server on 127.0.0.1 for the page's folder, with the types a page needs. Where
+// the folder holds a file compressed beside itself (NAME.br, NAME.gz) and the browser takes
+// that encoding, it sends that one, with Content-Encoding (brotli first, then gzip) and
+// Vary: Accept-Encoding.
 //   node server.mjs FOLDER [PORT]     serves until ended (PORT 0 or none: a free one)
-// or, imported, serve(folder) resolves to { url, close }.
+// or, imported, serve(folder, { port, cacheControl }) resolves to { url, close, requests };
+// cacheControl is what it sends as Cache-Control (by default no-cache), requests every path
+// asked for, with the encoding sent.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -14,34 +19,67 @@ const types = {
   '.webmanifest': 'application/manifest+json',
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
+  '.txt': 'text/plain; charset=utf-8',
 };
 
-export function serve(folder, port = 0) {
+const isFile = (path) => {
+  try {
+    return statSync(path).isFile();
+  } catch {
+    return false;
+  }
+};
+
+// The encodings the request accepts (a q of 0 refuses one).
+function accepted(request) {
+  const found = new Set();
+  for (const part of String(request.headers['accept-encoding'] || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) found.add(name);
+  }
+  return found;
+}
+
+export function serve(folder, options = {}) {
+  const { port = 0, cacheControl = 'no-cache' } = typeof options === 'number' ? { port: options } : options;
   const root = resolve(folder);
+  const requests = [];
   const server = createServer((request, response) => {
     let path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(root, path));
-    let ok = file.startsWith(root + sep);
-    try {
-      ok = ok && statSync(file).isFile();
-    } catch {
-      ok = false;
-    }
-    if (!ok || request.method !== 'GET') {
+    if (!file.startsWith(root + sep) || !isFile(file) || !['GET', 'HEAD'].includes(request.method)) {
+      requests.push({ path, status: 404 });
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, {
+    const headers = {
       'Content-Type': types[extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-cache',
-    });
-    createReadStream(file).pipe(response);
+      'Cache-Control': cacheControl,
+    };
+    let sent = file;
+    const encodings = accepted(request);
+    for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (isFile(file + suffix)) {
+        headers.Vary = 'Accept-Encoding';
+        if (sent === file && encodings.has(encoding)) {
+          sent = file + suffix;
+          headers['Content-Encoding'] = encoding;
+        }
+      }
+    }
+    headers['Content-Length'] = statSync(sent).size;
+    requests.push({ path, status: 200, encoding: headers['Content-Encoding'] || '' });
+    response.writeHead(200, headers);
+    if (request.method === 'HEAD') response.end();
+    else createReadStream(sent).pipe(response);
   });
   return new Promise((done) => {
     server.listen(port, '127.0.0.1', () => {
       done({
         url: `http://127.0.0.1:${server.address().port}/`,
+        requests,
         close() {
           const closed = new Promise((ended) => server.close(ended));
           server.closeAllConnections();
