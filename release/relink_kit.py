@@ -19,11 +19,15 @@ SCRIPT = """#!/bin/sh
 #   relink.sh SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm
 # SYSROOT: WASI's sysroot with a libc++abi built with -fwasm-exceptions, as scripts/web in the
 # project's source makes it (its cache folder wasm-KEY/sysroot); LIBGMP.a and LIBMPFR.a built
-# for wasm32-wasi as scripts/web builds them (wasm-KEY/prefix/lib). Needs clang-19 and lld-19.
+# for wasm32-wasi as scripts/web builds them (wasm-KEY/prefix/lib). Needs clang-19, lld-19 and
+# Binaryen's wasm-opt. The page takes the module with its release id: the project's source
+# packs the folder again around it (web/pack.mjs), as scripts/web does.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 4 ] || { echo "usage: relink.sh SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm" >&2; exit 2; }
-exec @COMMAND@
+@COMMAND@
+# Optimised as the release's module was.
+wasm-opt @LEVEL@ "$4" -o "$4"
 """
 
 
@@ -56,7 +60,9 @@ def main():
         else:
             command.append(shlex.quote(w))
         i += 1
-    script = SCRIPT.replace("@COMMAND@", " ".join(command))
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        level = re.search(r"^VANTOREL_WASM_OPT_LEVEL:\w+=(.*)$", f.read(), re.M).group(1)
+    script = SCRIPT.replace("@COMMAND@", " ".join(command)).replace("@LEVEL@", shlex.quote(level))
     prefix = "vantorel-wasm-relink/"
     epoch = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
 

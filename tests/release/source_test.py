@@ -24,6 +24,42 @@ import sources  # noqa: E402
 failures = []
 
 
+def without_release(wasm):
+    """The module without the custom section that carries the page's release id."""
+    kept, at = [wasm[:8]], 8
+
+    def uleb():
+        nonlocal at
+        value = shift = 0
+        while True:
+            byte = wasm[at]
+            at += 1
+            value |= (byte & 0x7F) << shift
+            shift += 7
+            if not byte & 0x80:
+                return value
+
+    while at < len(wasm):
+        start = at
+        kind = wasm[at]
+        at += 1
+        end = uleb() + at
+        name = b""
+        if kind == 0:
+            length = uleb()
+            name = wasm[at:at + length]
+        if name != b"vantorel.release":
+            kept.append(wasm[start:end])
+        at = end
+    return b"".join(kept)
+
+
+def same_module(relinked, released):
+    """Whether the released module is the relinked one with its release id."""
+    with open(relinked, "rb") as a, open(released, "rb") as b:
+        return a.read() == without_release(b.read())
+
+
 def fail(message):
     failures.append(message)
     print("FAIL:", message)
@@ -110,7 +146,7 @@ def main():
                              capture_output=True, text=True)
         if run.returncode != 0:
             fail(f"relink.sh failed: {run.stderr}")
-        elif sha256(out) != sha256(os.path.join(src, "build-web", "site", "vantorel.wasm")):
+        elif not same_module(out, os.path.join(src, "build-web", "site", "vantorel.wasm")):
             fail("the relinked module differs from the released vantorel.wasm")
         else:
             print("  the relink kit links a module identical to the released one")
