@@ -1,10 +1,12 @@
 """The components table (components.json) with what the build used: versions, Debian
 source packages and their .dsc files, and the copyright texts of Debian's copyright files."""
 
+import hashlib
 import json
 import os
 import re
 import subprocess
+import tarfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -60,10 +62,26 @@ def upstream_version(version):
     return re.sub(r"[+~](dfsg|ds|repack).*$", "", v)
 
 
-def dsc(name, version):
+def cache_dir():
+    return os.path.join(os.environ.get("VANTOREL_CACHE") or os.path.join(
+        os.environ.get("XDG_CACHE_HOME") or os.path.expanduser("~/.cache"), "vantorel"))
+
+
+def apt_command(apt):
+    """apt-get for the system's archives, or for Debian 13's through scripts/trixie-apt (Qt
+    for Windows is built from Debian 13's source package)."""
+    if apt == "trixie":
+        return [os.path.join(ROOT, "scripts", "trixie-apt"), "apt-get"]
+    if apt:
+        raise SystemExit(f"components.json: unknown apt {apt}")
+    return ["apt-get"]
+
+
+def dsc(name, version, apt=None):
     """The .dsc of NAME=VERSION as apt knows it: (file name, size, sha256, uri), and the other
     files of that source package."""
-    out = subprocess.run(["apt-get", "source", "--print-uris", "-qq", f"{name}={version}"],
+    out = subprocess.run(apt_command(apt) + ["source", "--print-uris", "-qq",
+                                             f"{name}={version}"],
                          capture_output=True, text=True)
     files = []
     for line in out.stdout.splitlines():
@@ -85,15 +103,57 @@ def resolve(artifact, built_text):
         c["resolved"] = []
         for s in c.get("sources", []):
             version = source_version(s, built)
-            c["resolved"].append({"name": s["name"], "version": version,
-                                  "files": dsc(s["name"], version)})
+            c["resolved"].append({"name": s["name"], "version": version, "apt": s.get("apt"),
+                                  "files": dsc(s["name"], version, s.get("apt"))})
         if c["id"] == "vantorel":
             c["version"] = project_version()
         else:
             name = c.get("version_source", c["resolved"][0]["name"])
             c["version"] = upstream_version(
                 next(s["version"] for s in c["resolved"] if s["name"] == name))
+        for spec in [c] + c.get("extra", []):
+            if spec.get("copyright", "").startswith("source:"):
+                source = next(s for s in c["resolved"] if s["name"] == spec["copyright"][7:])
+                spec["copyright_path"] = source_copyright(source)
+                spec["copyright"] = (f"debian/copyright of {source['name']} "
+                                     f"{source['version']}")
     return table
+
+
+def source_copyright(source):
+    """The path of debian/copyright of a resolved source package, taken from its Debian
+    tarball (fetched through apt with its checksum checked, into the cache that the release's
+    source offer uses) and kept beside it: for a library built from a source package whose
+    binary packages this system does not have."""
+    debian = next((f for f in source["files"] if re.search(r"\.debian\.tar\.\w+$", f["name"])),
+                  None)
+    if debian is None:
+        raise SystemExit(f"{source['name']} {source['version']} has no Debian tarball")
+    folder = os.path.join(cache_dir(), "sources")
+    os.makedirs(folder, exist_ok=True)
+    target = os.path.join(folder, debian["name"] + ".copyright")
+    if os.path.isfile(target):
+        return target
+    tarball = os.path.join(folder, debian["name"])
+    if not os.path.isfile(tarball) or sha256_file(tarball) != debian["sha256"]:
+        partial = f"{tarball}.{os.getpid()}.partial"
+        subprocess.run(["/usr/lib/apt/apt-helper", "download-file", debian["uri"], partial,
+                        "SHA256:" + debian["sha256"]], check=True, capture_output=True)
+        os.replace(partial, tarball)
+    with tarfile.open(tarball) as tar:
+        text = tar.extractfile("debian/copyright").read()
+    with open(f"{target}.{os.getpid()}", "wb") as f:
+        f.write(text)
+    os.replace(f"{target}.{os.getpid()}", target)
+    return target
+
+
+def sha256_file(path):
+    h = hashlib.sha256()
+    with open(path, "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
 
 
 # --- Debian's copyright files.
@@ -149,7 +209,7 @@ def deindent(body):
 def copyright_excerpt(spec):
     """The stanzas (or excerpts) SPEC selects from its copyright file, and the names of the
     licences they name with their texts from the same file."""
-    path = spec["copyright"]
+    path = spec.get("copyright_path", spec["copyright"])
     text, paras = paragraphs(path)
     chosen, licenses = [], {}
     if "excerpts" in spec:

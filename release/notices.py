@@ -90,7 +90,8 @@ def write(artifact, built):
         out += [RULE, f"Component: {c['id']}", f"Name: {c['name']}", f"Version: {c['version']}"]
         for s in c["resolved"]:
             dsc = next(f for f in s["files"] if f["name"].endswith(".dsc"))
-            out.append(f"Debian source package: {s['name']} {s['version']} ({dsc['name']}, "
+            where = " (Debian 13)" if s.get("apt") == "trixie" else ""
+            out.append(f"Debian source package{where}: {s['name']} {s['version']} ({dsc['name']}, "
                        f"SHA256 {dsc['sha256']})")
         out.append(f"Licence: {c['license']}")
         if c.get("declared"):

@@ -9,7 +9,6 @@ ARTIFACT_KIND is deb, windows or web; FILE the artifact."""
 
 import argparse
 import datetime
-import hashlib
 import json
 import os
 import re
@@ -32,12 +31,7 @@ EXTRACTED = {
 PURPOSE = {"deb": "INSTALL", "windows": "APPLICATION", "web": "APPLICATION"}
 
 
-def sha256(path):
-    h = hashlib.sha256()
-    with open(path, "rb") as f:
-        for block in iter(lambda: f.read(1 << 20), b""):
-            h.update(block)
-    return h.hexdigest()
+sha256 = components.sha256_file
 
 
 def spdx_id(text):
@@ -60,6 +54,9 @@ def copyright_lines(c):
     for spec in specs:
         if not spec.get("copyright"):
             continue
+        # A piece that the copyright file does not list apart gives its lines in its text.
+        lines += ["Copyright " + l[10:].strip() for l in spec.get("text", "").splitlines()
+                  if l.startswith("Copyright:")]
         chosen, _ = components.copyright_excerpt(spec)
         for p in chosen:
             if "excerpts" in spec:

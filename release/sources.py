@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """The Debian source packages whose source a release offers, one a line:
-NAME VERSION FILE:SHA256 FILE:SHA256 ...
+NAME VERSION APT FILE:SHA256 FILE:SHA256 ...
+
+APT is the apt state that knows the source package: system, or trixie (scripts/trixie-apt).
 
   sources.py list ARTIFACT BUILT [ARTIFACT BUILT ...]
 
@@ -21,7 +23,7 @@ def offered(pairs):
             if c.get("source_offer") is False:
                 continue
             for s in c.get("resolved", []):
-                seen.setdefault((s["name"], s["version"]), s["files"])
+                seen.setdefault((s["name"], s["version"]), (s.get("apt"), s["files"]))
     return seen
 
 
@@ -29,8 +31,9 @@ def main():
     args = sys.argv[2:]
     if sys.argv[1:2] != ["list"] or len(args) % 2:
         raise SystemExit(__doc__)
-    for (name, version), files in offered(zip(args[::2], args[1::2])).items():
-        print(name, version, " ".join(f"{f['name']}:{f['sha256']}" for f in files))
+    for (name, version), (apt, files) in offered(zip(args[::2], args[1::2])).items():
+        print(name, version, apt or "system",
+              " ".join(f"{f['name']}:{f['sha256']}" for f in files))
 
 
 if __name__ == "__main__":

@@ -40,8 +40,8 @@ vantorel_install_node() {
 # The Windows build and its tests (scripts/windows): the MinGW-w64 cross compiler (posix
 # threads), Ninja, what builds GMP, MPFR and Qt from Debian's source packages (dpkg-dev
 # unpacks them; GMP needs the autotools; GoogleTest's source is the googletest package),
-# Qt's host tools of the same version (moc, rcc, uic; lrelease) and Qt's translations to
-# ship, NSIS and zip for the packages, and Wine with its fonts, on a virtual X server with a
+# the host's lrelease (scripts/windows builds moc, rcc and uic of the Windows Qt's version,
+# Debian 13's) and Qt's translations to ship, NSIS and zip for the packages, and Wine with its fonts, on a virtual X server with a
 # window manager, to run it all; debootstrap for the Debian 13 root of the UI Automation test.
 VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-utils
     autoconf automake libtool texinfo m4 perl googletest

@@ -90,7 +90,7 @@ def main():
             fail(f"the source offer is incomplete: {', '.join(missing)}")
     offered = sources.offered([("windows", built(os.path.join(src, "build-windows"))),
                                ("web", built(os.path.join(src, "build-web")))])
-    for (name, ver), files in offered.items():
+    for (name, ver), (_, files) in offered.items():
         dsc = next(f for f in files if f["name"].endswith(".dsc"))
         path = os.path.join(source, dsc["name"])
         for f in files:

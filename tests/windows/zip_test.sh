@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The portable zip, unpacked under Wine into a folder whose name has a space and letters
 # beyond ASCII, runs from there and computes the defaults, with Qt's windowsvista style
-# from the folder's styles\. Its layout is what Qt looks for (plugins and Qt's own
+# from the folder's styles\ (Qt 6.8's modern Windows styles' plugin). Its layout is what Qt looks for (plugins and Qt's own
 # translations in their folders), and its program carries its icon, its version, a
 # copyright line and its application manifest in its resources.
 # Usage: zip_test.sh ZIP VERSION SOURCE_DIR
@@ -21,13 +21,13 @@ pass "unpacked into '$(basename "$folder")'"
 
 # What Qt loads, where it looks for it (qt.conf: plugins beside the program, translations in
 # translations\); a language's qtbase file beside the program would never be read.
-for file in platforms/qwindows.dll styles/qwindowsvistastyle.dll qt.conf \
+for file in platforms/qwindows.dll styles/qmodernwindowsstyle.dll qt.conf \
     translations/qtbase_de.qm translations/qtbase_ja.qm translations/qtbase_zh_CN.qm; do
     [ -f "$folder/Vantorel/$file" ] || fail "the folder has no $file"
 done
 stray=$(cd "$folder/Vantorel" && find . -maxdepth 1 -name '*.qm')
 [ -z "$stray" ] || fail "translations beside the program, where Qt does not look: $stray"
-pass "the platform plugin, the windowsvista style and Qt's translations in their folders"
+pass "the platform plugin, the Windows styles and Qt's translations in their folders"
 
 # The version resource's strings, each key followed by its value (UTF-16).
 resource() { strings -el "$exe" | grep -A1 -x "$1" | sed -n 2p; }
@@ -61,7 +61,7 @@ pass "the program's manifest: per-monitor DPI v2, Windows 10 and 11, UTF-8, as i
 
 # Wine's loader says which libraries the program loads: the style must come from the folder.
 check_defaults_computed "$exe" WINEDEBUG=+loaddll
-grep -i 'Loaded L"' "$harness_work/program.log" | grep -Fi 'styles\\qwindowsvistastyle.dll' | grep -q native ||
-    fail "the program did not load styles\\qwindowsvistastyle.dll: $(grep -i 'loaddll.*Loaded' "$harness_work/program.log" | grep -i qwindows | head -3)"
+grep -i 'Loaded L"' "$harness_work/program.log" | grep -Fi 'styles\\qmodernwindowsstyle.dll' | grep -q native ||
+    fail "the program did not load styles\\qmodernwindowsstyle.dll: $(grep -i 'loaddll.*Loaded' "$harness_work/program.log" | grep -i qwindows | head -3)"
 pass "the unpacked program computes the defaults in the windowsvista style and ends with Ctrl+Q"
 finish
