@@ -111,11 +111,11 @@ def resolve(artifact, built_text):
             name = c.get("version_source", c["resolved"][0]["name"])
             c["version"] = upstream_version(
                 next(s["version"] for s in c["resolved"] if s["name"] == name))
-        for spec in [c] + c.get("extra", []):
-            if spec.get("copyright", "").startswith("source:"):
-                source = next(s for s in c["resolved"] if s["name"] == spec["copyright"][7:])
-                spec["copyright_path"] = source_copyright(source)
-                spec["copyright"] = (f"debian/copyright of {source['name']} "
+        for entry in [c] + c.get("extra", []):
+            if entry.get("copyright", "").startswith("source:"):
+                source = next(s for s in c["resolved"] if s["name"] == entry["copyright"][7:])
+                entry["copyright_path"] = source_copyright(source)
+                entry["copyright"] = (f"debian/copyright of {source['name']} "
                                      f"{source['version']}")
     return table
 
@@ -206,37 +206,37 @@ def deindent(body):
     return "\n".join(lines).rstrip() + "\n"
 
 
-def copyright_excerpt(spec):
-    """The stanzas (or excerpts) SPEC selects from its copyright file, and the names of the
+def copyright_excerpt(entry):
+    """The stanzas (or excerpts) ENTRY selects from its copyright file, and the names of the
     licences they name with their texts from the same file."""
-    path = spec.get("copyright_path", spec["copyright"])
+    path = entry.get("copyright_path", entry["copyright"])
     text, paras = paragraphs(path)
     chosen, licenses = [], {}
-    if "excerpts" in spec:
+    if "excerpts" in entry:
         lines = text.splitlines()
-        for start, end in spec["excerpts"]:
+        for start, end in entry["excerpts"]:
             if start == "^" and end == "$":
                 chosen.append(text.strip())
                 continue
             i = next(n for n, l in enumerate(lines) if re.search(start, l))
             j = next(n for n, l in enumerate(lines[i + 1:], i + 1) if re.search(end, l))
             chosen.append("\n".join(lines[i:j]).strip())
-    elif "select" in spec:
+    elif "select" in entry:
         standalone = standalone_licenses(paras)
         for p in paras:
             f = fields(p)
             if "Files" not in f:
                 continue
             patterns = f["Files"].split()
-            if any(re.search(rx, pat) for rx in spec["select"] for pat in patterns):
+            if any(re.search(rx, pat) for rx in entry["select"] for pat in patterns):
                 chosen.append(p.strip())
                 names = license_names(f.get("License", ""))
                 for name in names[:1] if names[0] in standalone else names[1:]:
                     if name in standalone:
                         licenses.setdefault(name, deindent(standalone[name]))
-    for name in spec.get("licenses", []):
+    for name in entry.get("licenses", []):
         standalone = standalone_licenses(paras)
         licenses.setdefault(name, deindent(standalone[name]))
-    if not chosen and "text" not in spec:
-        raise SystemExit(f"{path}: nothing selected by {spec.get('select')}")
+    if not chosen and "text" not in entry:
+        raise SystemExit(f"{path}: nothing selected by {entry.get('select')}")
     return chosen, licenses

@@ -50,16 +50,16 @@ def copyright_lines(c):
         with open(os.path.join(components.ROOT, c["copyright_text"]), encoding="utf-8") as f:
             return "\n".join(l for l in f.read().splitlines() if l.startswith("Copyright"))
     lines = []
-    specs = [c] + c.get("extra", [])
-    for spec in specs:
-        if not spec.get("copyright"):
+    entries = [c] + c.get("extra", [])
+    for entry in entries:
+        if not entry.get("copyright"):
             continue
         # A piece that the copyright file does not list apart gives its lines in its text.
-        lines += ["Copyright " + l[10:].strip() for l in spec.get("text", "").splitlines()
+        lines += ["Copyright " + l[10:].strip() for l in entry.get("text", "").splitlines()
                   if l.startswith("Copyright:")]
-        chosen, _ = components.copyright_excerpt(spec)
+        chosen, _ = components.copyright_excerpt(entry)
         for p in chosen:
-            if "excerpts" in spec:
+            if "excerpts" in entry:
                 # Each copyright statement with the lines that continue it.
                 for block in re.split(r"\n\s*\n", p):
                     if re.match(r"\s*(Copyright|\S+ is Copyright)", block):

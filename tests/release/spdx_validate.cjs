@@ -1,5 +1,5 @@
 // Validates SPDX 2.3 JSON documents: the document's and each package's fields as the
-// specification defines them, every licence expression against the SPDX licence list and
+// SPDX 2.3 format defines them, every licence expression against the SPDX licence list and
 // exceptions (Debian's node-spdx-expression-parse, node-spdx-license-ids and
 // node-spdx-exceptions; NODE_PATH=/usr/share/nodejs), every LicenseRef defined, every
 // relationship between elements that exist. With --release DIR also what the documents say
