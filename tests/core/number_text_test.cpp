@@ -286,8 +286,10 @@ double ProcessSeconds() {
 }
 
 // A pasted text as long as a box holds is read in one pass: ten times the text takes about
-// ten times as long, whatever its shape. Each text is read again and again for 200 ms of
-// processor time, so that even a Windows clock tick is a small part of what is measured.
+// ten times as long, whatever its shape. Each text is read again and again for 100 ms of
+// processor time, so that even a Windows clock tick is a small part of what is measured, and
+// the two texts take turns three times, keeping each one's fastest: a busy machine's other
+// work (sharing the caches and memory) only ever adds time.
 TEST(ParseNumber, TimeIsLinearInTheLength) {
     const auto repeat = [](const std::string& unit, std::size_t length) {
         std::string s;
@@ -296,7 +298,7 @@ TEST(ParseNumber, TimeIsLinearInTheLength) {
         return s;
     };
     const auto seconds = [](const std::string& text) {  // per reading
-        constexpr double kSpan = 0.2;
+        constexpr double kSpan = 0.1;
         long readings = 0;
         const double start = ProcessSeconds();
         double elapsed = 0.0;
@@ -317,7 +319,11 @@ TEST(ParseNumber, TimeIsLinearInTheLength) {
     for (const auto& [head, unit] : shapes) {
         const std::string box = head + repeat(unit, kBoxLength - head.size());
         const std::string tenBoxes = head + repeat(unit, 10 * kBoxLength);
-        const double once = seconds(box), tenTimes = seconds(tenBoxes);
+        double once = seconds(box), tenTimes = seconds(tenBoxes);
+        for (int turn = 1; turn < 3; ++turn) {
+            once = std::min(once, seconds(box));
+            tenTimes = std::min(tenTimes, seconds(tenBoxes));
+        }
         EXPECT_LT(once, 0.05) << head << unit;
         EXPECT_LT(tenTimes, 30 * once + 1e-3)
             << head << unit << ": " << once << " s, then " << tenTimes << " s";
