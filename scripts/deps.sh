@@ -24,10 +24,11 @@ VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
 # texts, the two browsers with the page's first font (the text-size tests measure it), the
 # source packages' unpacking (dpkg-source, xz), rsvg-convert for the page's PNG icons, and
 # Qt's lconvert and Qt's translations, which the page's catalogues are made from; python3
-# writes the page's notices; binaryen's optimiser for the module.
+# writes the page's notices; binaryen's optimiser for the module. Chromium's setuid sandbox,
+# for a user other than root where the kernel gives no user namespaces (a chroot, a container).
 VANTOREL_WEB_PACKAGES=(clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32
     libclang-rt-19-dev-wasm32 wasi-libc llvm googletest g++ make cmake libmpfr-dev
-    chromium firefox-esr fonts-dejavu-core dpkg-dev xz-utils librsvg2-bin qt6-l10n-tools
+    chromium chromium-sandbox firefox-esr fonts-dejavu-core dpkg-dev xz-utils librsvg2-bin qt6-l10n-tools
     qt6-translations-l10n python3 binaryen)
 # And node with npm, for the WASI runs and the browser tests (puppeteer-core, axe-core): as
 # Debian's packages only where they are not on the PATH, so that a node installed otherwise

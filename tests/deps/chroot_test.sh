@@ -82,6 +82,7 @@ EOF
     ;;
 esac
 cp "$source_dir/scripts/deps.sh" "$root/root/deps.sh"
+cp "$source_dir/tests/windows/trixie_root.sh" "$root/root/trixie_root.sh"
 
 status=0
 timeout 600 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
@@ -92,6 +93,9 @@ timeout 600 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HO
     vantorel_deb_src gmp || exit 11
     apt-get source --print-uris -qq gmp | grep -E "gmp_[^ ]*\.dsc" || exit 12
     apt-get indextargets --no-release-info >/dev/null || exit 13
+    # / is a plain folder here: the Windows UI Automation test'"'"'s root refuses, saying why.
+    out=$(bash /root/trixie_root.sh run / /tmp true 2>&1) && exit 14
+    printf "%s\n" "$out" | grep "mount --bind" || { printf "%s\n" "$out"; exit 14; }
     ' >"$work/run.log" 2>&1 || status=$?
 cat "$work/run.log"
 ls -l "$root/etc/apt/sources.list.d/"

@@ -14,6 +14,15 @@ trixie_packages=(wine wine64 fonts-wine xvfb openbox xdotool x11-utils
     g++-mingw-w64-x86-64-posix unzip procps)
 mirror=http://deb.debian.org/debian
 
+# unshare makes / private in its mount namespace, which the kernel refuses where / is not a
+# mount point: in a chroot into a plain folder. Said plainly here, not as unshare's EINVAL.
+if [ "$(id -u)" -eq 0 ] && ! unshare --mount true 2>/dev/null; then
+    echo "trixie_root.sh: no private mount namespace here (/ is not a mount point: a chroot" \
+        "into a plain folder?), so the Debian 13 root's mounts cannot be kept to themselves;" \
+        "bind-mount the folder onto itself before entering it (mount --bind DIR DIR)" >&2
+    exit 1
+fi
+
 if [ "${1:-}" = run ]; then
     root=$2 dir=$3
     shift 3

@@ -14,6 +14,12 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "$HARNESS_NAME: skipped: needs root, for the Debian 13 root (debootstrap, chroot)"
     exit 77
 fi
+if ! unshare --mount true 2>/dev/null; then
+    reason="no private mount namespace here (/ is not a mount point: a chroot into a plain folder? mount --bind DIR DIR first)"
+    [ -z "${CI:-}" ] || fail "$reason"
+    echo "$HARNESS_NAME: skipped: $reason"
+    exit 77
+fi
 root=$(bash "$here/trixie_root.sh") || fail "no Debian 13 root"
 work=$harness_work/root-work
 mkdir -p "$work/src" "$work/home"
