@@ -39,20 +39,30 @@ def dpkg_field(package, field):
                           check=True, capture_output=True, text=True).stdout.strip()
 
 
+def built_using(name, field, how="Built-Using"):
+    """The (source package, version) that a Built-Using field names for NAME, where a * in
+    NAME stands for what differs between releases (gcc-* is gcc-12 on Debian 12, gcc-14 on
+    Debian 13)."""
+    pattern = "".join("[^ ,()]+" if part == "*" else re.escape(part)
+                      for part in re.split(r"(\*)", name))
+    m = re.search(r"(?:^|,)\s*(" + pattern + r") \(= ([^)]+)\)", field)
+    if not m:
+        raise SystemExit(f"{how}: no {name} in Built-Using: {field}")
+    return m.group(1), m.group(2)
+
+
 def source_version(source, built):
-    """The version of a component's Debian source package that went into the artifact."""
+    """The name and version of a component's Debian source package that went into the
+    artifact."""
     how = source["from"]
     if how == "build":
         if source["name"] not in built:
             raise SystemExit(f"the build did not say which {source['name']} it used")
-        return built[source["name"]]
+        return source["name"], built[source["name"]]
     if how.startswith("built-using:"):
         field = dpkg_field(how.split(":", 1)[1], "Built-Using")
-        m = re.search(re.escape(source["name"]) + r" \(= ([^)]+)\)", field)
-        if not m:
-            raise SystemExit(f"{how}: no {source['name']} in Built-Using: {field}")
-        return m.group(1)
-    return dpkg_field(how, "source:Version")
+        return built_using(source["name"], field, how)
+    return source["name"], dpkg_field(how, "source:Version")
 
 
 def upstream_version(version):
@@ -102,15 +112,15 @@ def resolve(artifact, built_text):
     for c in table:
         c["resolved"] = []
         for s in c.get("sources", []):
-            version = source_version(s, built)
-            c["resolved"].append({"name": s["name"], "version": version, "apt": s.get("apt"),
-                                  "files": dsc(s["name"], version, s.get("apt"))})
+            name, version = source_version(s, built)
+            c["resolved"].append({"name": name, "version": version, "apt": s.get("apt"),
+                                  "files": dsc(name, version, s.get("apt")), "entry": s["name"]})
         if c["id"] == "vantorel":
             c["version"] = project_version()
         else:
-            name = c.get("version_source", c["resolved"][0]["name"])
+            name = c.get("version_source", c["resolved"][0]["entry"])
             c["version"] = upstream_version(
-                next(s["version"] for s in c["resolved"] if s["name"] == name))
+                next(s["version"] for s in c["resolved"] if s["entry"] == name))
         for entry in [c] + c.get("extra", []):
             if entry.get("copyright", "").startswith("source:"):
                 source = next(s for s in c["resolved"] if s["name"] == entry["copyright"][7:])

@@ -288,6 +288,34 @@ vantorel_source() {
     (cd "$dir" && apt-get source -qq "$name" >/dev/null)
 }
 
+# Fetches only the upstream tarball of Debian's source package NAME into DIR, checked against
+# the SHA256 of apt's signed index: for a build that uses nothing else of it (LLVM's runtimes),
+# so that the Debian part, which it never reads, need not be fetched or served.
+vantorel_source_orig() {  # NAME DIR: prints the tarball's path
+    local name=$1 dir=$2 uris
+    vantorel_deb_src "$name" || return 1
+    uris=$(apt-get source --print-uris -qq "$name" | awk '$2 ~ /[.]orig[.]tar[.]/')
+    if [ -z "$uris" ] || [ "$(printf '%s\n' "$uris" | wc -l)" -ne 1 ]; then
+        echo "vantorel_source_orig: apt names no single upstream tarball of $name" >&2
+        return 1
+    fi
+    local uri file size sum
+    read -r uri file size sum <<<"$uris"
+    mkdir -p "$dir"
+    if [ ! -f "$dir/$file" ]; then
+        # apt's messages only when it fails (as root it always warns that it cannot sandbox).
+        if ! /usr/lib/apt/apt-helper -qq download-file "${uri//\'/}" "$dir/$file.part" "$sum" \
+            >"$dir/$file.log" 2>&1; then
+            cat "$dir/$file.log" >&2
+            rm -f "$dir/$file.part" "$dir/$file.part.FAILED" "$dir/$file.log"
+            return 1
+        fi
+        rm -f "$dir/$file.log"
+        mv "$dir/$file.part" "$dir/$file"
+    fi
+    printf '%s\n' "$dir/$file"
+}
+
 # Debian's GMP source has no manual (its licence), but its configure still lists the manual's
 # Makefile: an empty one in DIR/doc lets it run.
 vantorel_gmp_without_manual() {  # DIR

@@ -6,8 +6,11 @@
 // Marks a text for Qt's lupdate, which reads the context and the text from the call; no Qt
 // is included here, so these are the plain texts.
 #define QT_TRANSLATE_NOOP(scope, x) x
+// clang-format 14 and 19 lay out this brace list differently: left as it is for both.
+// clang-format off
 #define QT_TRANSLATE_NOOP3(scope, x, comment) \
     { x, comment }
+// clang-format on
 
 namespace vantorel {
 

@@ -6,8 +6,11 @@
 // files carry them; the page's module looks them up in its language. No Qt here.
 
 #ifndef QT_TRANSLATE_NOOP3
+// clang-format 14 and 19 lay out this brace list differently: left as it is for both.
+// clang-format off
 #define QT_TRANSLATE_NOOP3(scope, x, comment) \
     { x, comment }  // as Qt defines it
+// clang-format on
 #endif
 
 namespace vantorel {

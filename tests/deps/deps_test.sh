@@ -231,5 +231,36 @@ ID=raspbian\nID_LIKE=debian|debian
 EOF
 end_case
 
+# A build that needs only a source package's upstream tarball (LLVM's runtimes for the web
+# page) fetches only that, checked against apt's index: here a local archive that serves the
+# tarball but not the package's .dsc or Debian part, as some mirrors do.
+fail_before=$failures
+new_apt orig-only
+case_name="only the upstream tarball, checked against the index"
+archive=$work/orig-only-archive
+mkdir -p "$archive"
+printf 'upstream source\n' >"$work/orig.tar.xz"
+printf 'Package: lib\nVersion: 1.0-1\nBinary: lib1\nFormat: 3.0 (quilt)\nDirectory: .\nChecksums-Sha256:\n' \
+    >"$archive/Sources"
+for f in lib_1.0-1.dsc:dsc lib_1.0.orig.tar.xz:"$(cat "$work/orig.tar.xz")" lib_1.0-1.debian.tar.xz:debian; do
+    printf ' %s %s %s\n' "$(printf '%s\n' "${f#*:}" | sha256sum | cut -d' ' -f1)" \
+        "$(printf '%s\n' "${f#*:}" | wc -c)" "${f%%:*}" >>"$archive/Sources"
+done
+cp "$work/orig.tar.xz" "$archive/lib_1.0.orig.tar.xz"
+echo "deb-src [trusted=yes] file:$archive ./" >"$apt_etc/sources.list"
+apt-get update -qq >/dev/null 2>&1 || fail "apt-get update: $(apt-get update -qq 2>&1)"
+got=$(vantorel_source_orig lib "$work/orig-only-out" 2>"$work/orig.log") ||
+    fail "failed: $(cat "$work/orig.log")"
+[ "$got" = "$work/orig-only-out/lib_1.0.orig.tar.xz" ] || fail "printed '$got'"
+cmp -s "$work/orig.tar.xz" "$got" || fail "the tarball differs from the archive's"
+[ "$(ls "$work/orig-only-out")" = lib_1.0.orig.tar.xz ] ||
+    fail "left: $(ls "$work/orig-only-out" | tr '\n' ' ')"
+# The archive's tarball no longer the one its index names: nothing is kept.
+printf 'changed\n' >"$archive/lib_1.0.orig.tar.xz"
+got=$(vantorel_source_orig lib "$work/orig-changed-out" 2>&1) && fail "a changed tarball taken: $got"
+[ -z "$(ls "$work/orig-changed-out" 2>/dev/null)" ] ||
+    fail "left: $(ls "$work/orig-changed-out" | tr '\n' ' ')"
+end_case
+
 echo "deps: $passes passed, $failed_cases failed"
 [ "$failures" -eq 0 ]

@@ -96,9 +96,18 @@ def main():
         for f in files:
             if f["name"] in missing:
                 print(f"  NOT OFFERED (apt's archive did not serve it): {missing[f['name']]}")
-                if not os.path.isfile(path) or os.path.isfile(os.path.join(source, f["name"])):
+                if os.path.isfile(os.path.join(source, f["name"])) or (
+                        not os.path.isfile(path) and dsc["name"] not in missing):
                     fail(f"{f['name']} is listed as missing but is there, or has no .dsc")
         if not os.path.isfile(path):
+            if allow and dsc["name"] in missing:
+                # The whole package unserved: what is there of it must still be apt's.
+                for f in files:
+                    part = os.path.join(source, f["name"])
+                    if f["name"] not in missing and (not os.path.isfile(part)
+                                                     or sha256(part) != f["sha256"]):
+                        fail(f"source/{f['name']} ({name} {ver}) is missing or differs")
+                continue
             fail(f"source/{dsc['name']} ({name} {ver}) is missing")
             continue
         if sha256(path) != dsc["sha256"]:
@@ -156,7 +165,9 @@ def main():
             index = t.extractfile(f"vantorel-{version}-web/source/index.html").read().decode()
         for link in re.findall(r'href="([^"]+)"', index):
             target = os.path.normpath(f"vantorel-{version}-web/source/{link}")
-            if target not in names:
+            if allow and os.path.basename(link) in missing:
+                print(f"  the site's source/index.html links to {link}, NOT OFFERED")
+            elif target not in names:
                 fail(f"the site's source/index.html links to {link}, which is not in the site")
         if f"vantorel-{version}-web/notices.txt" not in names:
             fail("the site has no notices.txt")

@@ -39,6 +39,15 @@ const DOCUMENT_FIELDS = ['spdxVersion', 'dataLicense', 'SPDXID', 'name', 'docume
 const ID = /^SPDXRef-[A-Za-z0-9.-]+$/;
 const DATE = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/;
 
+// The files a release made with --allow-missing-source names in source/MISSING.txt (the
+// archive did not serve them), when the test run allows that too.
+function unserved(release) {
+  const list = path.join(release, 'source', 'MISSING.txt');
+  if (process.env.VANTOREL_ALLOW_MISSING_SOURCE !== '1' || !fs.existsSync(list)) return new Set();
+  return new Set(fs.readFileSync(list, 'utf8').split('\n').filter(Boolean)
+    .map((line) => line.split(' ')[2]));
+}
+
 function validate(doc, where, release) {
   const faults = [];
   const fault = (text) => faults.push(`${where}: ${text}`);
@@ -155,7 +164,9 @@ function validate(doc, where, release) {
       const file = path.join(release, 'source', p.packageFileName);
       const sum = (p.checksums || []).find((c) => c.algorithm === 'SHA256');
       if (!fs.existsSync(file)) {
-        if (!(p.description || '').startsWith('Debian source package llvm-toolchain')) {
+        if (unserved(release).has(p.packageFileName)) {
+          console.log(`${where}: source/${p.packageFileName} NOT OFFERED (apt's archive did not serve it)`);
+        } else if (!(p.description || '').startsWith('Debian source package llvm-toolchain')) {
           fault(`source/${p.packageFileName} is not in the release`);
         }
       } else if (!sum || sum.checksumValue !== sha256(file)) {

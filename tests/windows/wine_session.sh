@@ -70,7 +70,10 @@ windows_paths() {
 }
 
 # Windows' display setting, as a user sets it: dots per inch, 96 at 100 %.
+# Wine 10 reads it when its session starts (Wine 8 when each program starts), so the session
+# is started again, as Windows asks a user to sign out and in again.
 set_display_dpi() {
     wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1 ||
         fail "could not set LogPixels"
+    wine_session_restart
 }
