@@ -49,6 +49,10 @@ wait_until() {  # SECONDS COMMAND...
     done
 }
 
+# Brings WINDOW to the front with the focus. xdotool's --sync waits forever where the window
+# manager never activates it, so at most 10 s; a step that needed the focus then fails itself.
+activate_window() { timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || true; }
+
 # Waits for COUNT visible windows named Vantorel.
 vantorel_windows() { xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/null || true; }
 vantorel_windows_at_least() { [ "$(vantorel_windows | wc -l)" -ge "$1" ]; }

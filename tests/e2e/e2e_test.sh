@@ -104,7 +104,7 @@ expect_box txtL1 150 228 ""
 expect_box txtM1 150 140 ""
 
 # Closing the window ends the program with status 0.
-timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+activate_window "$main"
 xdotool key alt+F4
 program_ended() { ! kill -0 "$program_pid" 2>/dev/null; }
 wait_until "$harness_wait" program_ended || fail "closing the window did not end the program"

@@ -23,7 +23,7 @@ start_program() {  # EXE [VAR=VALUE...]: from its own folder, as a shortcut star
     done
     main=$(vantorel_windows | head -n1)
     [ -n "$main" ] || fail "no window named Vantorel appeared"
-    timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    activate_window "$main"
 }
 
 check_client_area() {  # the client area is the X window Wine maps, the frame the manager's
@@ -61,7 +61,7 @@ expect_box() {  # CONTROL EXPECTED; reads again for a while, as a loaded machine
 
 # Ctrl+Q ends the program with status 0.
 quit_program() {
-    timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    activate_window "$main"
     xdotool key ctrl+q
     for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$program_pid" 2>/dev/null && fail "Ctrl+Q did not end the program"

@@ -248,7 +248,7 @@ for _ in $(seq 300); do
 done
 [ -n "$page" ] || fail "the installer's window did not appear"
 for _ in 1 2 3; do
-    timeout 10 xdotool windowactivate --sync "$page" >/dev/null 2>&1 || true
+    activate_window "$page"
     xdotool key Return
     sleep 1
 done
@@ -260,7 +260,7 @@ expect_version HKCU "$version" "through the pages"
 # Finish, pressed until the installer ends (the last files may still be going in).
 for _ in $(seq 30); do
     kill -0 "$setup_pid" 2>/dev/null || break
-    timeout 10 xdotool windowactivate --sync "$page" >/dev/null 2>&1 || true
+    activate_window "$page"
     xdotool key Return
     sleep 1
 done
@@ -271,7 +271,7 @@ for _ in $(seq 300); do  # up to 30 s, as a first start may take on a loaded mac
 done
 main=$(vantorel_windows | head -n1)
 [ -n "$main" ] || fail "the Finish page did not start the program"
-timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+activate_window "$main"
 xdotool key ctrl+q
 wait_for_windows_closed 0 "the program started by the Finish page did not end on Ctrl+Q"
 pass "through the pages: installed for the current user, the Finish page started the program"

@@ -54,7 +54,7 @@ fault() {
     local box
     box=$(vantorel_windows | grep -v -x "$main" | head -n1)
     # On Windows a message box copies its title and texts with Ctrl+C.
-    timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+    activate_window "$box"
     local message=""
     for _ in $(seq 10); do
         printf '' | xclip -selection clipboard >/dev/null 2>&1

@@ -29,7 +29,7 @@ program_pid=$!
 harness_pids+=("$program_pid")
 wait_for_windows 1
 main=$(vantorel_windows | head -n1)
-timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+activate_window "$main"
 
 # The tree of every window named Vantorel, a line an element (see uia_client.cpp).
 tree() { wine "$client" tree Vantorel 2>/dev/null; }
@@ -94,7 +94,7 @@ wait_event() {  # PATTERN WHAT
 }
 key() {  # KEY: pressed in the main window, its events counted from here
     seen=$(wc -l <"$events")
-    timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+    activate_window "$main"
     xdotool key "$1"
 }
 
@@ -170,7 +170,7 @@ stale=$(grep -F -e "$L1" -e "$VELOCITY" "$harness_work/tree" || true)
 [ -z "$stale" ] || fail "after the fault an element still holds the results: $(cut -f2-4 <<<"$stale")"
 pass "after the fault no element holds the earlier results"
 
-timeout 10 xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+activate_window "$main"
 xdotool key ctrl+q
 for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$program_pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
