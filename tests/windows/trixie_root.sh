@@ -6,7 +6,7 @@
 #   trixie_root.sh run ROOT DIR CMD...
 #                                  CMD in the root, with DIR as /work, in mount and process
 #                                  namespaces of its own: every process it starts ends with it
-# The cache: ${VANTOREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorel}/trixie-KEY, KEY a hash
+# The cache (scripts/lib.sh): trixie-KEY, KEY a hash
 # of the packages and of the steps that make the root.
 set -euo pipefail
 
@@ -52,8 +52,8 @@ make_root() {  # DIR
             apt-get clean"
 }
 key=$( (declare -f make_root && echo "${trixie_packages[*]} $mirror") | sha256sum | cut -c1-12)
-cache=${VANTOREL_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantorel}
-root=$cache/trixie-$key
+source "$(dirname "$0")/../../scripts/lib.sh"
+root=$vantorel_cache/trixie-$key
 if [ -x "$root/usr/bin/wine" ]; then
     echo "$root"
     exit 0
