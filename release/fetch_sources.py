@@ -9,8 +9,9 @@ SOURCE_DIR/MISSING.txt instead, one line each:
 
   fetch_sources.py SOURCE_DIR ARTIFACT BUILT [ARTIFACT BUILT ...]
 
-ARTIFACT and BUILT as for sources.py list. It fails only where apt cannot be asked; whether
-a MISSING.txt may stand is the release's to say (scripts/release --allow-missing-source)."""
+ARTIFACT and BUILT as for sources.py list. A file that is not served does not fail it:
+whether a MISSING.txt may stand is the release's to say (scripts/release
+--allow-missing-source)."""
 
 import os
 import shutil
