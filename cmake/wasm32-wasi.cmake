@@ -1,6 +1,6 @@
 # Cross-compiles for WebAssembly (wasm32-wasi) with clang 19, against the sysroot and the GMP
 # and MPFR that scripts/web builds (VANTOREL_WASM_ROOT): never the host's headers. Programs
-# run under node's WASI (tests/web/wasi_run.mjs).
+# run under node's WASI (wasi_run.mjs, beside this file).
 set(CMAKE_SYSTEM_NAME Generic)  # CMake 3.25 has no WASI platform
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VANTOREL_WASM_ROOT)
@@ -32,4 +32,4 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(VANTOREL_NODE node REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${VANTOREL_NODE} --no-warnings --experimental-wasi-unstable-preview1
-  ${CMAKE_CURRENT_LIST_DIR}/../tests/web/wasi_run.mjs)
+  ${CMAKE_CURRENT_LIST_DIR}/wasi_run.mjs)

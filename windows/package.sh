@@ -37,4 +37,4 @@ rm -f "$zip"
 
 setup=$build/Vantorel-$version-win64-setup.exe
 bash "$source/windows/installer.sh" "$folder" "$version" "$setup" "$source"
-bash "$source/windows/winget.sh" "$version" "$setup" "$build/winget"
+python3 "$source/release/winget.py" "$version" "$setup" "$build/winget"

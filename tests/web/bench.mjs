@@ -16,8 +16,8 @@ import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 import { withoutRelease, withRelease } from '../../web/release.mjs';
+import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
-import { serve } from './server.mjs';
 
 const build = resolve(process.argv[2] || 'build-web');
 const shotAt = process.argv.indexOf('--screenshot');

@@ -6,8 +6,8 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import lighthouse from 'lighthouse';
 import desktop from 'lighthouse/core/config/desktop-config.js';
+import { serve } from '../../web/server.mjs';
 import { launch } from './browser.mjs';
-import { serve } from './server.mjs';
 
 const build = resolve(process.env.VANTOREL_BUILD || 'build-web');
 const categories = ['accessibility', 'best-practices', 'seo'];

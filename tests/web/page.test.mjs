@@ -11,8 +11,8 @@ import { createRequire } from 'node:module';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
-import { serve } from './server.mjs';
 
 const name = process.env.VANTOREL_BROWSER || 'chromium';
 const build = resolve(process.env.VANTOREL_BUILD || 'build-web');

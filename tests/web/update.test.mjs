@@ -12,8 +12,8 @@ import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
 import { listFiles, placeholder, stamp } from '../../web/release.mjs';
+import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
-import { serve } from './server.mjs';
 
 const name = process.env.VANTOREL_BROWSER || 'chromium';
 const build = resolve(process.env.VANTOREL_BUILD || 'build-web');

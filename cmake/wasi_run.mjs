@@ -1,4 +1,5 @@
-// Runs a wasm32-wasi program under node's WASI: node wasi_run.mjs PROGRAM.wasm [ARGS...].
+// Runs a wasm32-wasi program under node's WASI: node wasi_run.mjs PROGRAM.wasm [ARGS...]; the
+// toolchain's emulator (wasm32-wasi.cmake), through which ctest runs the web build's programs.
 // It sees no folder, except VANTOREL_WASI_DIR (a path, preopened under the same name) for a
 // test that reads a file of the source tree; its environment is empty.
 import { readFile } from 'node:fs/promises';

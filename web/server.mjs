@@ -1,7 +1,7 @@
-// A static file server on 127.0.0.1 for the page's folder, with the types a page needs. Where
-// the folder holds a file compressed beside itself (NAME.br, NAME.gz) and the browser takes
-// that encoding, it sends that one, with Content-Encoding (brotli first, then gzip) and
-// Vary: Accept-Encoding.
+// A static file server on 127.0.0.1 for the page's folder (scripts/web serve; the browser tests
+// import it), with the types a page needs. Where the folder holds a file compressed beside
+// itself (NAME.br, NAME.gz) and the browser takes that encoding, it sends that one, with
+// Content-Encoding (brotli first, then gzip) and Vary: Accept-Encoding.
 //   node server.mjs FOLDER [PORT]     serves until ended (PORT 0 or none: a free one)
 // or, imported, serve(folder, { port, cacheControl }) resolves to { url, close, requests };
 // cacheControl is what it sends as Cache-Control (by default no-cache), requests every path
