@@ -1,23 +1,30 @@
 # Sourced by scripts/run and scripts/test: installs the Debian packages that are missing.
-# On a system without apt-get it names the packages and goes on.
+# On a system without apt-get it names the packages and goes on. Which stage of scripts/test
+# installs which of these lists: scripts/stages.
 
-# The build: compiler, CMake, Qt 6 Widgets, Qt's lrelease for the translations, MPFR and
-# GoogleTest; and Qt's Wayland plugin, without which the program cannot open its window on a
+# The core and its tests, without Qt (scripts/test core): compiler, CMake, MPFR, GoogleTest.
+VANTOREL_CORE_PACKAGES=(g++ make cmake libmpfr-dev libgtest-dev)
+# The build: the core's, and Qt 6 Widgets, Qt's lrelease for the translations and Google
+# Benchmark; and Qt's Wayland plugin, without which the program cannot open its window on a
 # desktop with no X server.
-VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-wayland qt6-l10n-tools
-    libmpfr-dev libgtest-dev libbenchmark-dev fonts-dejavu-core)
-# The tests beyond the build: a virtual X server, a window manager and the tools that drive
-# the real program, the locale data for the German-locale test, the validators of the
-# desktop entry and metainfo, the Debian packaging tools (CPack's shlibdeps needs `file`)
-# and lintian, Xlib for the start-up benchmark, Debian's default clang with libFuzzer for
-# the fuzz targets, clang-format for the style check; for the Wayland test two headless
-# compositors (sway, weston); for it and the accessibility test a D-Bus daemon, the AT-SPI
-# bus and registry and pyatspi; and the Orca screen reader; Qt's own translations for the
-# tests in other languages; debootstrap for the fresh Debian chroots of the deb-src test.
-VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick locales
-    qt6-translations-l10n
+VANTOREL_BUILD_PACKAGES=("${VANTOREL_CORE_PACKAGES[@]}" qt6-base-dev qt6-qpa-plugins qt6-wayland
+    qt6-l10n-tools libbenchmark-dev fonts-dejavu-core)
+# The format test: clang-format over the C++ files that git tracks.
+VANTOREL_FORMAT_PACKAGES=(clang-format git)
+# The fuzz targets: Debian's default clang with libFuzzer, and llvm for readable reports.
+VANTOREL_FUZZ_PACKAGES=(clang libclang-rt-dev llvm)
+# The window's tests in other languages (also under the sanitizers): the C library's locale
+# data and Qt's own translations.
+VANTOREL_LOCALE_PACKAGES=(locales qt6-translations-l10n)
+# The dev build's tests beyond the build: a virtual X server, a window manager and the tools
+# that drive the real program, the validators of the desktop entry and metainfo, the Debian
+# packaging tools (CPack's shlibdeps needs `file`) and lintian, Xlib for the start-up
+# benchmark; for the Wayland test two headless compositors (sway, weston); for it and the
+# accessibility test a D-Bus daemon, the AT-SPI bus and registry and pyatspi; and the Orca
+# screen reader; debootstrap for the fresh Debian chroots of the deb-src test. With them the
+# locale and format packages above (scripts/stages).
+VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
-    clang libclang-rt-dev llvm clang-format
     sway weston dbus at-spi2-core python3-pyatspi orca debootstrap)
 # The web page (scripts/web): clang 19 with wasm-ld, WASI's C library, libc++ and compiler-rt
 # for wasm32, the archiver, GoogleTest's source, the native core's build for the reference
@@ -54,6 +61,10 @@ VANTOREL_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix ninja-build dpkg-dev xz-ut
 # source packages, and for its tests Debian's SPDX licence list and expression parser.
 VANTOREL_RELEASE_PACKAGES=(git dpkg-dev xz-utils python3 cmake node-spdx-expression-parse
     node-spdx-license-ids node-spdx-exceptions)
+
+# The reproducibility check (scripts/reproducible): diffoscope to show what differs, git for
+# the tree it builds from.
+VANTOREL_REPRODUCIBLE_PACKAGES=(diffoscope-minimal git)
 
 # Root runs package tools itself; anyone else through sudo.
 vantorel_sudo=()
