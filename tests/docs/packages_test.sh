@@ -14,7 +14,9 @@ trap 'rm -rf "$work"' EXIT
 # whatever arrays the file declares; an empty array gives "ARRAY" alone.
 arrays_of() {
     bash -c '
-        source "$1" >/dev/null || exit 1
+        deps=$1
+        set --
+        source "$deps" >/dev/null || exit 1
         for name in $(compgen -A arrayvar VANTOREL_); do
             [[ $name == VANTOREL_*_PACKAGES ]] || continue
             declare -n list=$name
@@ -125,11 +127,12 @@ if ! check "$source_dir/docs" "$source_dir/scripts/deps.sh" | sort -t: -k1,1 -k2
 fi
 echo "  each list names its array's packages"
 
-# Each spoiled copy must fail, naming the package or the array.
+# Each spoiled copy must fail, naming the package or the array. The copy keeps scripts/ whole,
+# as deps.sh may source its neighbours.
 failures=0
-spoiled() {  # WHAT EXPECTED_WORDS: runs check on the copy in $work/docs and $work/deps.sh
+spoiled() {  # WHAT EXPECTED_WORDS: runs check on the copy in $work
     local output
-    if output=$(check "$work/docs" "$work/deps.sh"); then
+    if output=$(check "$work/docs" "$work/scripts/deps.sh"); then
         echo "FAIL: $1 passed the check"
         failures=$((failures + 1))
     elif ! grep -q -- "$2" <<<"$output"; then
@@ -143,7 +146,8 @@ copy() {
     rm -rf "$work/docs"
     mkdir -p "$work/docs"
     cp "$source_dir"/docs/*.md "$work/docs/"
-    cp "$source_dir/scripts/deps.sh" "$work/deps.sh"
+    rm -rf "$work/scripts"
+    cp -r "$source_dir/scripts" "$work/scripts"
 }
 first_row=$(lists_of "$source_dir/docs" | awk '$3 != "=" { print; exit }')
 if [ -z "$first_row" ]; then
@@ -158,11 +162,11 @@ sed -i "${line}d" "$work/docs/$(basename "$file")"
 spoiled "$array's list without its row of $package" "misses $package"
 
 copy
-printf '%s+=(vantorel-fixture-package)\n' "$array" >>"$work/deps.sh"
+printf '%s+=(vantorel-fixture-package)\n' "$array" >>"$work/scripts/deps.sh"
 spoiled "$array with one package more" "misses vantorel-fixture-package"
 
 copy
-printf 'VANTOREL_FIXTURE_PACKAGES=(vantorel-fixture-package)\n' >>"$work/deps.sh"
+printf 'VANTOREL_FIXTURE_PACKAGES=(vantorel-fixture-package)\n' >>"$work/scripts/deps.sh"
 spoiled "an array with no list" "no list of VANTOREL_FIXTURE_PACKAGES"
 
 copy
