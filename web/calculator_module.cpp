@@ -16,6 +16,7 @@
 #include "window/box_descriptions.h"
 #include "window/control_table.h"
 #include "window/page_texts.h"
+#include "window/translation_context.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ __attribute__((export_name("vantorel_language"))) const char* vantorel_language(
     for (const BoxDescription& description : kBoxDescriptions) {
         if (json.back() != '{') json += ',';
         json += JsonString(description.box) + ":" +
-                JsonString(Translated("vantorel::Form1", description.text, nullptr));
+                JsonString(Translated(kWindowClass, description.text, nullptr));
     }
     const auto page = [](const PageText& text) {
         return JsonString(Translated(kPageContext, text.source, text.comment));
