@@ -2,9 +2,9 @@
 
 // The fields of a Compute outcome as the web page takes them, in the order of the object the
 // page makes of them. The module's answer (calculator_module.cpp: each text ended by a NUL,
-// then the readings' pairs), the page's reader of it (vantorel.js, written from this list by
-// web/CMakeLists.txt, which reads the names at the start of each entry) and the tests'
-// reference JSON (outcome_json.cpp) are all made from it.
+// then the readings' pairs), the page's reader of it (vantorel.js, which web/CMakeLists.txt
+// writes from the name that opens each line of the list below) and the tests' reference JSON
+// (outcome_json.cpp) are all made from it.
 
 #include "window/compute_action.h"
 #include "window/outcome_texts.h"
