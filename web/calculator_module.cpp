@@ -1,10 +1,11 @@
 // The web page's WebAssembly module: the window's tables and its Compute action, exported to
 // the page's script. Texts pass as UTF-8 in the module's memory: the script asks for room for
 // an input, writes it there and calls the export that takes it. Compute takes its four texts
-// one after another in slot 0, with their lengths, and answers with JSON: one call each way
-// per press, as each call and each view of the memory costs about as much as a parse. The
-// words come from the catalogue of the language the page chose (vantorel_language), English
-// until then.
+// one after another in slot 0, with their lengths, and answers with the outcome's fields
+// (outcome_fields.h), each ended by a NUL: one call each way per press, as each call and each
+// view of the memory costs about as much as a parse. The tables and the page's words come as
+// JSON, once. The words come from the catalogue of the language the page chose
+// (vantorel_language), English until then.
 
 #include <array>
 #include <cstddef>
@@ -12,10 +13,12 @@
 #include <string_view>
 
 #include "catalogue.h"
+#include "outcome_fields.h"
 #include "outcome_json.h"
 #include "window/box_descriptions.h"
 #include "window/control_table.h"
 #include "window/page_texts.h"
+#include "window/translation_context.h"
 
 namespace {
 
@@ -33,32 +36,29 @@ const char* Answer(std::string text) {
     return output.c_str();
 }
 
-// The outcome as the page takes it on each press: ToJson's fields in its order (step, l1,
-// velocity, fault, tooLarge, reading, announcement), then each reading's caption and text,
-// every one ended by a NUL, which no text of an outcome holds. The page splits it into the
-// same object as ToJson's; the reference test compares the two for thousands of inputs.
-// Parsing JSON took longer than the rest of the page's part of a press.
+// The outcome as the page takes it on each press: the texts of outcome_fields.h in its order,
+// then each reading's caption and text, every one ended by a NUL, which no text of an outcome
+// holds. Parsing JSON took longer than the rest of the page's part of a press.
 std::string Fields(const vantorel::ComputeOutcome& outcome) {
-    using vantorel::ComputeOutcome;
-    static constexpr const char* kSteps[] = {"done", "inputs", "velocity"};
-    const bool faulted = outcome.step != ComputeOutcome::Step::Done;
+    const bool faulted = outcome.step != vantorel::ComputeOutcome::Step::Done;
     std::string out;
     out.reserve(512);
     const auto field = [&out](std::string_view text) {
         out += text;
         out += '\0';
     };
-    field(kSteps[static_cast<int>(outcome.step)]);
-    field(outcome.l1);
-    field(outcome.velocity);
-    field(faulted ? vantorel::FaultText(outcome.fault, Translated) : "");
-    field(outcome.tooLarge);
-    field(faulted ? vantorel::ReadingsText(outcome, Translated) : "");
-    field(faulted ? "" : vantorel::AnnouncementText(outcome.l1, outcome.velocity, Translated));
-    for (const auto& [caption, text] : outcome.read) {
-        field(caption);
-        field(text);
+#define VANTOREL_TEXT(name, text) field(text);
+#define VANTOREL_PAIRS(name, list)             \
+    for (const auto& [caption, text] : list) { \
+        field(caption);                        \
+        field(text);                           \
     }
+#define VANTOREL_NONE(name, value)
+    VANTOREL_OUTCOME_FIELDS(VANTOREL_TEXT, VANTOREL_NONE, outcome, faulted, Translated)
+    VANTOREL_OUTCOME_FIELDS(VANTOREL_NONE, VANTOREL_PAIRS, outcome, faulted, Translated)
+#undef VANTOREL_TEXT
+#undef VANTOREL_PAIRS
+#undef VANTOREL_NONE
     return out;
 }
 
@@ -149,7 +149,7 @@ __attribute__((export_name("vantorel_language"))) const char* vantorel_language(
     for (const BoxDescription& description : kBoxDescriptions) {
         if (json.back() != '{') json += ',';
         json += JsonString(description.box) + ":" +
-                JsonString(Translated("vantorel::Form1", description.text, nullptr));
+                JsonString(Translated(kWindowClass, description.text, nullptr));
     }
     const auto page = [](const PageText& text) {
         return JsonString(Translated(kPageContext, text.source, text.comment));

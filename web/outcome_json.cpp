@@ -1,5 +1,7 @@
 #include "outcome_json.h"
 
+#include "outcome_fields.h"
+
 namespace vantorel {
 
 std::string JsonString(std::string_view text) {
@@ -24,35 +26,32 @@ std::string JsonString(std::string_view text) {
 }
 
 std::string ToJson(const ComputeOutcome& outcome, const Translate& translate) {
-    static constexpr const char* kSteps[] = {"done", "inputs", "velocity"};
     const bool faulted = outcome.step != ComputeOutcome::Step::Done;
-    // Room for the whole answer at once: in WebAssembly each allocation costs as much as a
-    // number's reading.
+    // Room for the whole answer at once, as the module makes its own.
     std::string out;
     out.reserve(512);
-    out += "{\"step\":\"";
-    out += kSteps[static_cast<int>(outcome.step)];
-    out += "\",\"l1\":";
-    out += JsonString(outcome.l1);
-    out += ",\"velocity\":";
-    out += JsonString(outcome.velocity);
-    out += ",\"fault\":";
-    out += JsonString(faulted ? FaultText(outcome.fault, translate) : "");
-    out += ",\"tooLarge\":";
-    out += JsonString(outcome.tooLarge);
-    out += ",\"read\":[";
-    for (std::size_t i = 0; i < outcome.read.size(); ++i) {
-        if (i > 0) out += ',';
-        out += '[';
-        out += JsonString(outcome.read[i].first);
-        out += ',';
-        out += JsonString(outcome.read[i].second);
-        out += ']';
-    }
-    out += "],\"reading\":";
-    out += JsonString(faulted ? ReadingsText(outcome, translate) : "");
-    out += ",\"announcement\":";
-    out += JsonString(faulted ? "" : AnnouncementText(outcome.l1, outcome.velocity, translate));
+    const auto name = [&out](const char* field) {
+        out += out.empty() ? "{\"" : ",\"";
+        out += field;
+        out += "\":";
+    };
+#define VANTOREL_TEXT(field, text) \
+    name(#field);                  \
+    out += JsonString(text);
+#define VANTOREL_PAIRS(field, list)            \
+    name(#field);                              \
+    out += '[';                                \
+    for (const auto& [caption, text] : list) { \
+        out += out.back() == '[' ? "[" : ",["; \
+        out += JsonString(caption);            \
+        out += ',';                            \
+        out += JsonString(text);               \
+        out += ']';                            \
+    }                                          \
+    out += ']';
+    VANTOREL_OUTCOME_FIELDS(VANTOREL_TEXT, VANTOREL_PAIRS, outcome, faulted, translate)
+#undef VANTOREL_TEXT
+#undef VANTOREL_PAIRS
     out += '}';
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The Compute outcome as the web page takes it: JSON, with the fault message's texts and the
-// announcement in the page's language.
+// JSON for the module's answers of tables and words, and the outcome of a Compute as JSON: the
+// object the page makes of the module's answer (outcome_fields.h), which the browser tests
+// take from the native core as the reference for the page's.
 
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@
 
 namespace vantorel {
 
-// The outcome as a JSON object: step ("done", "inputs", "velocity"), l1, velocity, fault (its
-// name, or empty), tooLarge, read ([[caption, text], ...]), reading (the message's second
-// line, or empty) and announcement (what a screen reader says of the results, or empty).
+// The outcome as a JSON object with the fields of outcome_fields.h in its order: step ("done",
+// "inputs", "velocity"), l1, velocity, fault (its name, or empty), tooLarge, read ([[caption,
+// text], ...]), reading (the message's second line, or empty) and announcement (what a screen
+// reader says of the results, or empty). Only the tests' reference: the page gets the fields.
 std::string ToJson(const ComputeOutcome& outcome, const Translate& translate = Untranslated);
 
 // A text as a JSON string, quoted and escaped.

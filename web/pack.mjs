@@ -7,7 +7,8 @@
 // has the window's captions, initial texts, places, sizes, tab order and descriptions; the
 // words of every language from its catalogues (vantorel_language), as JSON in the page.
 // The PNG icons are rendered from the SVG by rsvg-convert (RSVG), the same bytes on every build.
-// Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT RSVG [NOTICES.txt SOURCE_INDEX.html]
+// Usage: node pack.mjs MODULE.wasm SCRIPT.js ICONS_DIR OUT RSVG [NOTICES.txt SOURCE_INDEX.html]
+// SCRIPT.js is the page's script as the build writes it from vantorel.js.in.
 // The notices go into the folder as notices.txt, the source offer as source/index.html; the
 // single file carries the notices inside itself, where a link to notices.txt or source/ leads.
 import { spawnSync } from 'node:child_process';
@@ -19,7 +20,7 @@ import { fileURLToPath } from 'node:url';
 import { placeholder, stamp } from './release.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const [wasmPath, iconsDir, out, rsvg, noticesPath, sourceIndexPath] = process.argv.slice(2);
+const [wasmPath, scriptPath, iconsDir, out, rsvg, noticesPath, sourceIndexPath] = process.argv.slice(2);
 const vantorelWasi = createRequire(import.meta.url)('./wasi.js');
 const read = (name) => readFileSync(join(here, name), 'utf8');
 
@@ -167,7 +168,7 @@ const files = {
   }),
   'vantorel.css': css,
   'wasi.js': read('wasi.js'),
-  'vantorel.js': read('vantorel.js'),
+  'vantorel.js': readFileSync(scriptPath, 'utf8'),
   'manifest.webmanifest': `${JSON.stringify(manifest, null, 2)}\n`,
 };
 if (noticesPath) files['notices.txt'] = readFileSync(noticesPath, 'utf8');

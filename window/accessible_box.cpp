@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "translation_context.h"
+
 namespace vantorel {
 
 namespace {
@@ -243,7 +245,7 @@ QAccessibleInterface* MakeInterface(const QString& key, QObject* object) {
     if (key == QLatin1String("QLineEdit")) {
         if (auto* box = qobject_cast<QLineEdit*>(object)) return new AccessibleBox(box);
     }
-    if (key == QLatin1String("vantorel::Form1")) {
+    if (key == QLatin1String(kWindowClass)) {
         return new AccessibleWindow(static_cast<QWidget*>(object));
     }
     return nullptr;

@@ -6,10 +6,7 @@
 
 #include <array>
 
-// Marks a text for Qt's lupdate, which reads the name; the text itself is left as it is.
-#ifndef QT_TRANSLATE_NOOP
-#define QT_TRANSLATE_NOOP(scope, x) x  // as Qt defines it, so either may come first
-#endif
+#include "translate_noop.h"
 
 namespace vantorel {
 

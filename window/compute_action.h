@@ -2,7 +2,8 @@
 
 // What a press of Compute does, without a window or Qt: the boxes' texts read in the window's
 // order, the solver run, and the results written as text. The window shows the outcome in its
-// boxes and its fault message; the web page's module passes it to the page as JSON.
+// boxes and its fault message; the web page's module passes its fields to the page, each
+// ended by a NUL (web/outcome_fields.h).
 
 #include <string>
 #include <string_view>

@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-// Marks a text for Qt's lupdate, which reads the context and the text from the call; no Qt
-// is included here, so these are the plain texts.
-#define QT_TRANSLATE_NOOP(scope, x) x
-// clang-format 14 and 19 lay out this brace list differently: left as it is for both.
-// clang-format off
-#define QT_TRANSLATE_NOOP3(scope, x, comment) \
-    { x, comment }
-// clang-format on
+#include "translate_noop.h"
+#include "translation_context.h"
 
 namespace vantorel {
 
 namespace {
-
-// The window's class names the context, as its tr() does.
-constexpr const char* kContext = "vantorel::Form1";
 
 struct Message {
     const char* source;
@@ -25,11 +16,11 @@ struct Message {
 };
 
 std::string Tr(const Translate& translate, const char* source) {
-    return translate(kContext, source, nullptr);
+    return translate(kWindowClass, source, nullptr);
 }
 
 std::string Tr(const Translate& translate, const Message& message) {
-    return translate(kContext, message.source, message.comment);
+    return translate(kWindowClass, message.source, message.comment);
 }
 
 }  // namespace

@@ -5,13 +5,8 @@
 // source. They live here, beside the window's own, so that lupdate finds them and the .ts
 // files carry them; the page's module looks them up in its language. No Qt here.
 
-#ifndef QT_TRANSLATE_NOOP3
-// clang-format 14 and 19 lay out this brace list differently: left as it is for both.
-// clang-format off
-#define QT_TRANSLATE_NOOP3(scope, x, comment) \
-    { x, comment }  // as Qt defines it
-// clang-format on
-#endif
+#include "translate_noop.h"
+#include "translation_context.h"
 
 namespace vantorel {
 
@@ -19,8 +14,6 @@ struct PageText {
     const char* source;
     const char* comment;
 };
-
-inline constexpr const char* kPageContext = "vantorel::Page";
 
 inline constexpr PageText kPageAbout = QT_TRANSLATE_NOOP3(
     "vantorel::Page",

@@ -15,6 +15,7 @@
 #include <clocale>
 #include <memory>
 
+#include "window/translation_context.h"
 #include "window/translations.h"
 
 using vantorel::Form1;
@@ -98,6 +99,7 @@ class Form1Test : public QObject {
     void cleanup();
 
     void window();
+    void textsAreFiledUnderTheClass();
     void controls_data();
     void controls();
     void tabOrder();
@@ -178,6 +180,13 @@ void Form1Test::window() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Vantorel"));
     CheckFixedSize();
     QCOMPARE(form_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 13);
+}
+
+// The window's tr() looks its texts up under its class's name and QAccessible asks for its
+// interface by it; the Qt-free texts and the factory take that name from kWindowClass, which a
+// renamed class would leave behind.
+void Form1Test::textsAreFiledUnderTheClass() {
+    QCOMPARE(QByteArray(Form1::staticMetaObject.className()), QByteArray(vantorel::kWindowClass));
 }
 
 void Form1Test::controls_data() {

@@ -5,9 +5,12 @@ obsolete or missing, and each translation must hold the same %1, %2 as its sourc
 reader would trip over is checked too: a list of readings joined by commas in a language whose
 numbers take a decimal comma, French punctuation without its no-break space, ASCII
 punctuation in Chinese and Japanese (these two also in the desktop entry and the metainfo),
-and the orbital velocity named by two terms. The web page takes every message of these files
-and, from Qt's own catalogues (qtbase_XX.qm, read by lconvert beside lupdate), the OK of its
-message as the window's message box shows it: each language's Qt catalogue must have it.
+and the orbital velocity named by two terms. Every context lupdate files a message under must
+be one the program looks its texts up under (window/translation_context.h): lupdate takes the
+literal in each QT_TRANSLATE_NOOP, which the lookups cannot share. The web page takes every
+message of these files and, from Qt's own catalogues (qtbase_XX.qm, read by lconvert beside
+lupdate), the OK of its message as the window's message box shows it: each language's Qt
+catalogue must have it.
 Prints which translations exist and whether each is complete. The check itself is then shown
 to catch each of those faults in a spoiled copy.
 Usage: ts_check.py LUPDATE SOURCE_DIR LANGUAGE...
@@ -24,6 +27,9 @@ import xml.etree.ElementTree as ElementTree
 
 NAME = "l10n"
 SOURCE_FOLDERS = ("window", "app")
+# The contexts the lookups at run time name, each a constant of this header.
+CONTEXTS = "window/translation_context.h"
+CONTEXT_CONSTANT = re.compile(r'inline constexpr const char\* k\w+ = "([^"]+)";')
 PLACEHOLDER = re.compile(r"%L?(\d+)")
 
 # The message that joins the fault message's readings ("m1 was read as 0, m2 as ..."). Where
@@ -106,7 +112,13 @@ def update(lupdate, source, folder):
         raise RuntimeError("lupdate failed: " + result.stdout + result.stderr)
 
 
-def problems_of(path):
+def program_contexts(source):
+    """The contexts the program looks its texts up under."""
+    with open(os.path.join(source, CONTEXTS), encoding="utf-8") as f:
+        return set(CONTEXT_CONSTANT.findall(f.read()))
+
+
+def problems_of(path, contexts):
     """The faults of one updated .ts file, and its count of messages."""
     found = []
     messages = 0
@@ -114,7 +126,12 @@ def problems_of(path):
     language = os.path.basename(path)[len("vantorel_"):-len(".ts")]
     if root.get("language") != language:
         found.append("its language is %r, not %r" % (root.get("language"), language))
+    if not contexts:
+        found.append("no context constant in " + CONTEXTS)
     for context in root.iter("context"):
+        name = context.findtext("name")
+        if contexts and name not in contexts:
+            found.append("context %r is none of %s's, which the lookups name" % (name, CONTEXTS))
         for message in context.iter("message"):
             source = message.findtext("source") or ""
             translation = message.find("translation")
@@ -148,8 +165,10 @@ def check(lupdate, source, ts_folder, languages):
         for language in sorted(have - set(languages)):
             report[language] = (["not among the languages the build compiles"], 0)
         update(lupdate, source, work)
+        contexts = program_contexts(source)
         for language in sorted(have & set(languages)):
-            report[language] = problems_of(os.path.join(work, "vantorel_%s.ts" % language))
+            report[language] = problems_of(os.path.join(work, "vantorel_%s.ts" % language),
+                                           contexts)
         return report
     finally:
         shutil.rmtree(work, ignore_errors=True)
@@ -216,6 +235,40 @@ def ascii_colon(text):
 
 def speed_for_velocity(text):
     return text.replace("Bahngeschwindigkeit eines", "Geschwindigkeit eines", 1)
+
+
+def replace_once(old, new):
+    return lambda text: text.replace(old, new, 1)
+
+
+# Spoiled sources, each a context that lupdate and the lookups would not share: (what, file,
+# edit of its text, the problem expected).
+SPOILED_SOURCES = [
+    ("a QT_TRANSLATE_NOOP under a context no lookup names", "window/outcome_texts.cpp",
+     replace_once('QT_TRANSLATE_NOOP("vantorel::Form1", "Overflow")',
+                  'QT_TRANSLATE_NOOP("vantorel::Form", "Overflow")'), "context 'vantorel::Form'"),
+    ("the lookups' context renamed without the texts", CONTEXTS,
+     replace_once('"vantorel::Form1"', '"vantorel::Window"'), "context 'vantorel::Form1'"),
+]
+
+
+def spoiled_problems(lupdate, source, languages, language, path, spoil):
+    """Whether SPOIL changed the file at PATH, and then LANGUAGE's problems, in a copy of the
+    sources and the .ts files with that file spoiled."""
+    work = tempfile.mkdtemp(prefix="vantorel-l10n-spoiled-")
+    try:
+        for folder in SOURCE_FOLDERS + ("translations",):
+            shutil.copytree(os.path.join(source, folder), os.path.join(work, folder))
+        target = os.path.join(work, path)
+        with open(target, encoding="utf-8") as f:
+            text = f.read()
+        spoiled = spoil(text)
+        with open(target, "w", encoding="utf-8") as f:
+            f.write(spoiled)
+        found = check(lupdate, work, os.path.join(work, "translations"), languages)[language][0]
+        return spoiled != text, found
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 SPOILED = [
@@ -308,26 +361,18 @@ def main():
         failed += 1
         print("%s: FAIL: the check misses faults in the data: %r" % (NAME, spoiled))
 
-    for what, language, spoil, expected in SPOILED:
-        work = tempfile.mkdtemp(prefix="vantorel-l10n-spoiled-")
-        try:
-            for path in glob.glob(os.path.join(ts_folder, "*.ts")):
-                shutil.copy(path, work)
-            target = os.path.join(work, "vantorel_%s.ts" % language)
-            with open(target, encoding="utf-8") as f:
-                text = f.read()
-            spoiled = spoil(text)
-            with open(target, "w", encoding="utf-8") as f:
-                f.write(spoiled)
-            found = check(lupdate, source, work, languages)[language][0]
-            if spoiled != text and any(p.startswith(expected) for p in found):
-                passed += 1
-                print("%s: the check reports %s" % (NAME, what))
-            else:
-                failed += 1
-                print("%s: FAIL: the check misses %s: %r" % (NAME, what, found))
-        finally:
-            shutil.rmtree(work, ignore_errors=True)
+    spoiled = [(what, language, "translations/vantorel_%s.ts" % language, spoil, expected)
+               for what, language, spoil, expected in SPOILED]
+    spoiled += [(what, languages[0], path, spoil, expected)
+                for what, path, spoil, expected in SPOILED_SOURCES]
+    for what, language, path, spoil, expected in spoiled:
+        changed, found = spoiled_problems(lupdate, source, languages, language, path, spoil)
+        if changed and any(p.startswith(expected) for p in found):
+            passed += 1
+            print("%s: the check reports %s" % (NAME, what))
+        else:
+            failed += 1
+            print("%s: FAIL: the check misses %s: %r" % (NAME, what, found))
 
     print("%s: %d passed, %d failed" % (NAME, passed, failed))
     return 1 if failed else 0
