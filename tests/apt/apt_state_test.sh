@@ -107,6 +107,11 @@ grep -qx 'deb-src \[arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyr
     "$VANTOREL_CACHE/apt/system/sources.list" || fail "the entry's options are not kept: $(state_file)"
 expect_targets 'deb http://mirror.example/debian/ trixie main
 deb-src http://mirror.example/debian/ trixie main' --suite trixie
+# An archive added to the system's sources afterwards is in the state from then on.
+echo 'deb http://mirror.example/debian bookworm-backports main' >>"$etc/sources.list"
+etc_before=$(etc_hash)
+seed_lists "http://mirror.example/debian/dists/bookworm-backports/ Debian Backports|Debian Backports"
+expect_targets "$debian12_targets"$'\n''deb-src http://mirror.example/debian/ bookworm-backports main'
 end_case
 
 # A header as Ubuntu's installer writes, a comment in a stanza, a disabled Debian stanza,
