@@ -303,6 +303,12 @@ make_archive "$archive" 2.0
 apt-get update -qq >/dev/null 2>&1
 got=$("$apt_state" apt-cache showsrc lib 2>&1 | sed -n 's/^Version: //p')
 [ "$got" = 2.0-1 ] || fail "after the system's update the state has $got, want 2.0-1"
+# One run at a time: while another holds the state, a run waits.
+exec 8>"$VANTOREL_CACHE/apt/system/lock"
+flock 8
+timeout 2 "$apt_state" apt-cache showsrc lib >/dev/null 2>&1
+[ $? -eq 124 ] || fail "a run did not wait for the one holding the state"
+exec 8>&-
 end_case
 
 # Which systems count as Ubuntu, where scripts/test skips the web and Windows stages.
