@@ -66,7 +66,8 @@ seed_lists() {  # ORIGINS
             "${origin#*|}" "$suite" "$suite" >"$release"
     done
 }
-debian_origins='http://mirror.example/debian-security/ Debian|Debian-Security
+debian_origins='cdrom: Debian|Debian
+http://mirror.example/debian-security/ Debian|Debian-Security
 http://mirror.example/debian/ Debian|Debian
 http://mirror.example/pub/d/ Debian|Debian
 http://ports.mirror.example/ Ubuntu|Ubuntu'
@@ -86,7 +87,8 @@ expect_targets() {  # WANT [--suite SUITE]
 state_file() { cat "$VANTOREL_CACHE/apt/${1:-system}/sources.list" \
     "$VANTOREL_CACHE/apt/${1:-system}/parts/archives.sources"; }
 
-debian12='deb http://mirror.example/debian bookworm main non-free-firmware
+debian12='deb cdrom:[Debian GNU/Linux 12.5.0 _Bookworm_ - Official amd64 DVD Binary-1]/ bookworm main
+deb http://mirror.example/debian bookworm main non-free-firmware
 # deb-src http://mirror.example/debian bookworm main non-free-firmware
 deb [arch=amd64 signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://mirror.example/debian-security bookworm-security main
   deb http://mirror.example/debian/ bookworm-updates main non-free-firmware # a comment
