@@ -66,8 +66,9 @@ chroot_run() {  # DIR COMMAND
         mount --make-rprivate /
         mount -t proc proc "$1/proc"
         mount --rbind /dev "$1/dev"
-        exec chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-            HOME=/root LANG=C.UTF-8 /bin/bash -c "cd /root/vantorel && $2"' bash "$1" "$2"
+        exec chroot "$1" /usr/bin/env -i HOME=/root LANG=C.UTF-8 \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            /bin/bash -c "cd /root/vantorel && $2"' bash "$1" "$2"
 }
 
 chroot_tree() {  # DIR PATH

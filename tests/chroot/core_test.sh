@@ -11,7 +11,7 @@ chroot_require
 # shellcheck disable=SC2016
 if ! bash -c 'source "$1/scripts/deps.sh" && [ "${#VANTOREL_CORE_PACKAGES[@]}" -gt 0 ]' bash \
     "$source_dir" 2>/dev/null; then
-    echo "skipped: scripts/test has no core stage here (scripts/deps.sh has no VANTOREL_CORE_PACKAGES)"
+    echo "skipped: scripts/test has no core stage here (no VANTOREL_CORE_PACKAGES in scripts/deps.sh)"
     exit 77
 fi
 

@@ -42,12 +42,13 @@ deb822)
     for _ in $(seq 100); do [ -s "$work/port" ] && break; sleep 0.1; done
     mirror=http://mirror.example:$(cat "$work/port")
     echo "127.0.0.1 mirror.example" >>"$root/etc/hosts"
+    key=/usr/share/keyrings/debian-archive-keyring.gpg
     {
-        printf 'Types: deb\nURIs: %s/debian\nSuites: %s %s-updates\nComponents: main\n' \
-            "$mirror" "$release" "$release"
-        printf 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg\n'
-        [ -z "$security" ] || printf '\nTypes: deb\nURIs: %s/debian-security\nSuites: %s-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$mirror" "$release"
+        printf 'Types: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+            "$mirror/debian" "$release $release-updates" "$key"
+        [ -z "$security" ] ||
+            printf '\nTypes: deb\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: %s\n' \
+                "$mirror/debian-security" "$release-security" "$key"
     } >"$root/etc/apt/sources.list.d/debian.sources"
     ;;
 *)
