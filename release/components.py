@@ -78,13 +78,15 @@ def cache_dir():
 
 
 def apt_command(apt):
-    """apt-get for the system's archives, or for Debian 13's through scripts/trixie-apt (Qt
-    for Windows is built from Debian 13's source package)."""
-    if apt == "trixie":
-        return [os.path.join(ROOT, "scripts", "trixie-apt"), "apt-get"]
+    """apt-get in the project's apt state (scripts/apt-state) for the system's archives, or,
+    APT naming a Debian suite, for that suite's (trixie: Qt for Windows is built from Debian
+    13's source package); the system's apt knows no source packages."""
+    command = [os.path.join(ROOT, "scripts", "apt-state")]
     if apt:
-        raise SystemExit(f"components.json: unknown apt {apt}")
-    return ["apt-get"]
+        if not re.fullmatch(r"[a-z][a-z0-9-]*", apt):
+            raise SystemExit(f"components.json: unknown apt {apt}")
+        command += ["--suite", apt]
+    return command + ["apt-get"]
 
 
 def dsc(name, version, apt=None):
@@ -100,7 +102,7 @@ def dsc(name, version, apt=None):
             files.append({"uri": m.group(1), "name": m.group(2), "size": int(m.group(3)),
                           "sha256": m.group(4)})
     if not any(f["name"].endswith(".dsc") for f in files):
-        raise SystemExit(f"apt knows no source package {name}={version} (deb-src entries?): "
+        raise SystemExit(f"apt knows no source package {name}={version} (scripts/apt-state): "
                          + out.stderr.strip())
     return files
 

@@ -2,7 +2,8 @@
 """The Debian source packages whose source a release offers, one a line:
 NAME VERSION APT FILE:SHA256 FILE:SHA256 ...
 
-APT is the apt state that knows the source package: system, or trixie (scripts/trixie-apt).
+APT is the apt state that knows the source package: system, or a Debian suite such as trixie
+(scripts/apt-state --suite SUITE).
 
   sources.py list ARTIFACT BUILT [ARTIFACT BUILT ...]
 

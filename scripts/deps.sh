@@ -21,7 +21,7 @@ VANTOREL_LOCALE_PACKAGES=(locales qt6-translations-l10n)
 # packaging tools (CPack's shlibdeps needs `file`) and lintian, Xlib for the start-up
 # benchmark; for the Wayland test two headless compositors (sway, weston); for it and the
 # accessibility test a D-Bus daemon, the AT-SPI bus and registry and pyatspi; and the Orca
-# screen reader; debootstrap for the fresh Debian chroots of the deb-src test. With them the
+# screen reader; debootstrap for the fresh Debian chroots of the chroot tests. With them the
 # locale and format packages above (scripts/stages).
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
@@ -107,176 +107,23 @@ vantorel_locales() {  # NAME... as in de_DE: each NAME.UTF-8 made where the syst
     done
 }
 
-# Makes the source package NAME known to apt: where apt knows no source packages yet, it adds
-# deb-src entries for the Debian or Ubuntu archives it already uses, in the format of each
-# entry (one-line entries into vantorel-deb-src.list, deb822 stanzas into
-# vantorel-deb-src.sources), checks that apt reads them, and takes them away again where apt
-# rejects them or they bring no NAME, so that apt is never left unable to read its sources.
-vantorel_deb_src() {
-    local name=$1
-    if ! command -v apt-get >/dev/null; then
-        echo "vantorel_deb_src: needs apt-get for the source package $name" >&2
-        return 1
-    fi
-    vantorel_has_source "$name" && return 0
-    local log
-    vantorel_apt_source_paths
-    if [ -e "$vantorel_src_parts/vantorel-deb-src.list" ] ||
-        [ -e "$vantorel_src_parts/vantorel-deb-src.sources" ]; then
-        # Added before, for another package: kept, and the lists brought up to date.
-        if vantorel_apt_reads_sources; then
-            log=$("${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq 2>&1)
-            vantorel_has_source "$name" && return 0
-            printf '%s\n' "$log" >&2
-            echo "vantorel_deb_src: apt's deb-src entries have no source package $name" >&2
-            return 1
-        fi
-    fi
-    vantorel_add_deb_src || return 1
-    # Another archive's failure need not be ours: what counts is whether NAME is now known.
-    log=$("${vantorel_sudo[@]}" apt-get "${vantorel_apt_lock[@]}" update -qq 2>&1)
-    if ! vantorel_has_source "$name"; then
-        printf '%s\n' "$log" >&2
-        echo "vantorel_deb_src: no source package $name from the deb-src entries added;" \
-            "taking them away again" >&2
-        vantorel_remove_deb_src
-        return 1
-    fi
+# Debian's source packages are read through an apt state of the project's own in the cache
+# (scripts/apt-state), made from the system's apt sources, which stay as they are.
+vantorel_apt_state_command=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/apt-state
+vantorel_apt() {  # [--suite SUITE] apt-get|apt-cache ARGS...: in that state
+    "$vantorel_apt_state_command" "$@"
 }
 
 vantorel_has_source() {  # NAME: apt knows where to fetch the source package NAME
-    apt-get source --print-uris -qq "$1" 2>/dev/null | grep -q "'"
+    vantorel_apt apt-get source --print-uris -qq "$1" 2>/dev/null | grep -q "'"
 }
 
-# apt's own source lists (APT_CONFIG and Dir::Etc respected): sets vantorel_src_list (the
-# one-line file) and vantorel_src_parts (the folder of .list and .sources files).
-vantorel_apt_source_paths() {
-    local list='' parts=''
-    eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d)"
-    vantorel_src_list=${list:-/etc/apt/sources.list}
-    vantorel_src_parts=${parts:-/etc/apt/sources.list.d/}
-    vantorel_src_parts=${vantorel_src_parts%/}
-}
-
-vantorel_apt_reads_sources() {  # true when apt can read every source list it has
-    apt-get indextargets --no-release-info >/dev/null 2>&1
-}
-
-vantorel_remove_deb_src() {  # the files vantorel_add_deb_src writes
-    vantorel_apt_source_paths
-    local file
-    for file in "$vantorel_src_parts"/vantorel-deb-src.list "$vantorel_src_parts"/vantorel-deb-src.sources; do
-        [ -e "$file" ] || continue
-        if [ -w "$vantorel_src_parts" ]; then rm -f "$file"; else "${vantorel_sudo[@]}" rm -f "$file"; fi
-    done
-}
-
-# Writes the deb-src entries for apt's Debian and Ubuntu archives, each file checked.
-vantorel_add_deb_src() {
-    vantorel_apt_source_paths
-    # Entries of ours from before (an older version wrote one-line entries as deb822) are made
-    # again from the archives' entries.
-    vantorel_remove_deb_src
-    if ! vantorel_apt_reads_sources; then
-        apt-get indextargets --no-release-info 2>&1 >/dev/null | sed 's/^/  /' >&2
-        echo "vantorel_deb_src: apt cannot read its sources as they are; adding nothing" >&2
-        return 1
-    fi
-    local lines stanzas
-    lines=$(vantorel_deb_src_lines)
-    stanzas=$(vantorel_deb_src_stanzas)
-    if [ -z "$lines$stanzas" ]; then
-        echo "vantorel_deb_src: no Debian or Ubuntu archive in apt's sources" \
-            "($vantorel_src_list, $vantorel_src_parts)" >&2
-        return 1
-    fi
-    if [ -n "$lines" ]; then
-        vantorel_apt_add_file "$vantorel_src_parts/vantorel-deb-src.list" "$lines" || return 1
-    fi
-    if [ -n "$stanzas" ]; then
-        vantorel_apt_add_file "$vantorel_src_parts/vantorel-deb-src.sources" "$stanzas" || {
-            vantorel_remove_deb_src
-            return 1
-        }
-    fi
-}
-
-vantorel_apt_add_file() {  # FILE TEXT: writes FILE, and removes it if apt then rejects it
-    local file=$1 text=$2 sudo=()
-    [ -w "$(dirname "$file")" ] || sudo=("${vantorel_sudo[@]}")
-    echo "Adding deb-src entries for the archives apt uses ($file)"
-    printf '%s\n' "$text" | "${sudo[@]}" tee "$file" >/dev/null || return 1
-    if ! vantorel_apt_reads_sources; then
-        apt-get indextargets --no-release-info 2>&1 >/dev/null | sed 's/^/  /' >&2
-        "${sudo[@]}" rm -f "$file"
-        echo "vantorel_deb_src: apt rejected $file; removed it" >&2
-        return 1
-    fi
-}
-
-# Which archives count: those signed by Debian's or Ubuntu's archive keys (debian-archive-keyring,
-# ubuntu-keyring), or, where an entry names no key, those served from Debian's or Ubuntu's
-# own hosts or from a mirror's debian or ubuntu folder. (Brackets, not backslashes: awk -v
-# would take the backslashes.)
-vantorel_archive_keys='(debian-archive-keyring|ubuntu-archive-keyring|ubuntu-keyring)'
-vantorel_archive_uris='://([^/ ]*[.])?(debian[.]org|ubuntu[.]com)(/|[ 	]|$)|/(debian|debian-security|ubuntu|ubuntu-ports)/?([ 	]|$)'
-
-# The one-line entries (sources.list and *.list) of those archives, as deb-src lines.
-vantorel_deb_src_lines() {
-    local file
-    for file in "$vantorel_src_list" "$vantorel_src_parts"/*.list; do
-        [ -f "$file" ] || continue
-        case $file in */vantorel-deb-src.list) continue ;; esac
-        awk -v keys="$vantorel_archive_keys" -v uris="$vantorel_archive_uris" '
-            /^[ \t]*deb[ \t]/ {
-                line = $0
-                sub(/^[ \t]*deb[ \t]+/, "", line)
-                options = ""
-                if (line ~ /^\[/ && index(line, "]") > 0) {
-                    options = substr(line, 1, index(line, "]"))
-                    line = substr(line, index(line, "]") + 1)
-                    sub(/^[ \t]+/, "", line)
-                }
-                signed = tolower(options) ~ /signed-by=/
-                if ((signed && options ~ keys) || (!signed && (" " line " ") ~ uris))
-                    print "deb-src " (options == "" ? "" : options " ") line
-            }' "$file"
-    done
-}
-
-# The deb822 stanzas (*.sources) of those archives, enabled and of type deb, as deb-src.
-vantorel_deb_src_stanzas() {
-    local file
-    for file in "$vantorel_src_parts"/*.sources; do
-        [ -f "$file" ] || continue
-        case $file in */vantorel-deb-src.sources) continue ;; esac
-        awk -v keys="$vantorel_archive_keys" -v uris="$vantorel_archive_uris" '
-            BEGIN { RS = "" }
-            {
-                types = 0; src = 0; signed = ""; uri = ""; enabled = 1
-                n = split($0, field, "\n")
-                for (i = 1; i <= n; ++i) {
-                    lower = tolower(field[i])
-                    if (lower ~ /^types:/) {
-                        types = i
-                        src = lower ~ /deb-src/
-                        deb = (lower " ") ~ /[: \t]deb[ \t]/
-                    } else if (lower ~ /^uris:/) {
-                        uri = field[i]
-                    } else if (lower ~ /^enabled:[ \t]*no/) {
-                        enabled = 0
-                    } else if (lower ~ /^signed-by:/) {
-                        # An inline key goes on in indented lines, naming no keyring.
-                        signed = field[i]
-                    }
-                }
-                if (!types || !deb || src || !enabled) next
-                if (signed != "" ? signed ~ keys : (uri " ") ~ uris) {
-                    for (i = 1; i <= n; ++i) print (i == types ? "Types: deb-src" : field[i])
-                    print ""
-                }
-            }' "$file"
-    done
+vantorel_need_source() {  # NAME: as vantorel_has_source, saying why not
+    vantorel_has_source "$1" && return 0
+    echo "No source package $1 in the Debian or Ubuntu archives of the system's apt sources" \
+        "(read through scripts/apt-state; its messages: scripts/apt-state apt-get source" \
+        "--print-uris $1)" >&2
+    return 1
 }
 
 # Ubuntu, or a system made from it: its archives carry the source packages that the web and
@@ -294,9 +141,8 @@ vantorel_on_ubuntu() {  # [OS_RELEASE_FILE]
 # Unpacks Debian's source package NAME (this release's version) into DIR.
 vantorel_source() {
     local name=$1 dir=$2
-    vantorel_deb_src "$name" || return 1
     mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq "$name" >/dev/null)
+    (cd "$dir" && vantorel_apt apt-get source -qq "$name" >/dev/null)
 }
 
 # Fetches only the upstream tarball of Debian's source package NAME into DIR, checked against
@@ -304,8 +150,7 @@ vantorel_source() {
 # so that the Debian part, which it never reads, need not be fetched or served.
 vantorel_source_orig() {  # NAME DIR: prints the tarball's path
     local name=$1 dir=$2 uris
-    vantorel_deb_src "$name" || return 1
-    uris=$(apt-get source --print-uris -qq "$name" | awk '$2 ~ /[.]orig[.]tar[.]/')
+    uris=$(vantorel_apt apt-get source --print-uris -qq "$name" | awk '$2 ~ /[.]orig[.]tar[.]/')
     if [ -z "$uris" ] || [ "$(printf '%s\n' "$uris" | wc -l)" -ne 1 ]; then
         echo "vantorel_source_orig: apt names no single upstream tarball of $name" >&2
         return 1

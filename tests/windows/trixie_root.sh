@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
 # A Debian 13 root with Wine 10, its MinGW-w64 and a virtual X server, for the UI Automation
-# test: Debian 12's Wine 8 has no IUIAutomation. Made once with debootstrap from Debian's
-# archive and kept in the cache; prints the root's path.
+# test: Debian 12's Wine 8 has no IUIAutomation. Made once with debootstrap from the Debian
+# archive the system's apt uses (through scripts/apt-state) and kept in the cache; prints the
+# root's path.
 #   trixie_root.sh                 the root, made when missing
 #   trixie_root.sh run ROOT DIR CMD...
 #                                  CMD in the root, with DIR as /work, in mount and process
 #                                  namespaces of its own: every process it starts ends with it
-# The cache (scripts/lib.sh): trixie-KEY, KEY a hash
-# of the packages and of the steps that make the root.
+# The cache (scripts/lib.sh): trixie-KEY, KEY a hash of the packages and of the steps that
+# make the root, not of the mirror they came from (the root is the same from any).
 set -euo pipefail
 
 trixie_packages=(wine wine64 fonts-wine xvfb openbox xdotool x11-utils
     g++-mingw-w64-x86-64-posix unzip procps)
-mirror=http://deb.debian.org/debian
 
 # unshare makes / private in its mount namespace, which the kernel refuses where / is not a
 # mount point: in a chroot into a plain folder. Said plainly here, not as unshare's EINVAL.
@@ -51,7 +51,7 @@ make_root() {  # DIR
                 ${trixie_packages[*]} &&
             apt-get clean"
 }
-key=$( (declare -f make_root && echo "${trixie_packages[*]} $mirror") | sha256sum | cut -c1-12)
+key=$( (declare -f make_root && echo "${trixie_packages[*]}") | sha256sum | cut -c1-12)
 source "$(dirname "$0")/../../scripts/lib.sh"
 root=$vantorel_cache/trixie-$key
 if [ -x "$root/usr/bin/wine" ]; then
@@ -62,7 +62,10 @@ fi
 command -v debootstrap >/dev/null ||
     apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends debootstrap \
         >/dev/null
-mkdir -p "$cache"
+mkdir -p "$vantorel_cache"
+mirror=$("$(dirname "$0")/../../scripts/apt-state" --no-update --suite trixie apt-get indextargets \
+    --no-release-info --format '$(REPO_URI)' | awk 'NR == 1')
+[ -n "$mirror" ] || { echo "trixie_root.sh: no Debian archive to make the root from" >&2; exit 1; }
 # Made in a folder of its own and renamed when complete: an interrupted one is never used.
 work=$(mktemp -d "$root.partial.XXXXXX")
 log=$work.log
