@@ -84,7 +84,7 @@ scripts/apt-state --suite trixie apt-get download --print-uris -qq mingw-w64-com
 fi
 # / is a plain folder here: the Windows UI Automation test'"'"'s root refuses, saying why.
 steps+='
-out=$(bash tests/windows/trixie_root.sh run / /tmp true 2>&1) && exit 19
+out=$(bash scripts/trixie-root run / /tmp true 2>&1) && exit 19
 printf "%s\n" "$out" | grep "mount --bind" || { printf "%s\n" "$out"; exit 19; }
 '
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The portable zip's program as a Windows screen reader meets it, through UI Automation: under
-# Wine 10 in a Debian 13 root (trixie_root.sh, made once and cached; Debian 12's Wine 8 has no
+# Wine 10 in a Debian 13 root (scripts/trixie-root, made once and cached; Debian 12's Wine 8 has no
 # IUIAutomation), read by a client of our own (uia_client.cpp) while driven from the keyboard.
 # Usage: uia_test.sh ZIP ANNOUNCEMENT   (notification or child, as uia_session.sh)
 set -euo pipefail
@@ -20,7 +20,7 @@ if ! unshare --mount true 2>/dev/null; then
     echo "$HARNESS_NAME: skipped: $reason"
     exit 77
 fi
-root=$(bash "$here/trixie_root.sh") || fail "no Debian 13 root"
+root=$("$here/../../scripts/trixie-root") || fail "no Debian 13 root"
 work=$harness_work/root-work
 mkdir -p "$work/src" "$work/home"
 unzip -q "$zip" -d "$work/app"
@@ -28,5 +28,5 @@ unzip -q "$zip" -d "$work/app"
 cp "$here/../harness.sh" "$here/wine_session.sh" "$here/uia_session.sh" "$here/uia_client.cpp" \
     "$work/src/"
 # Every process it starts ends with it (a process namespace of its own).
-bash "$here/trixie_root.sh" run "$root" "$work" \
+"$here/../../scripts/trixie-root" run "$root" "$work" \
     bash /work/src/uia_session.sh /work/app/Vantorel/vantorel.exe "$announcement"
