@@ -9,8 +9,9 @@ VANTOREL_BUILD_PACKAGES=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-wayland
 # The tests beyond the build: a virtual X server, a window manager and the tools that drive
 # the real program, the locale data for the German-locale test, the validators of the
 # desktop entry and metainfo, the Debian packaging tools (CPack's shlibdeps needs `file`)
-# and lintian, Xlib for the start-up benchmark, Debian's default clang with libFuzzer for
-# the fuzz targets, clang-format for the style check; for the Wayland test two headless
+# and lintian, Xlib for the start-up benchmark and the end-to-end test's round trips through
+# the program's events, Debian's default clang with libFuzzer for the fuzz targets,
+# clang-format for the style check; for the Wayland test two headless
 # compositors (sway, weston); for it and the accessibility test a D-Bus daemon, the AT-SPI
 # bus and registry and pyatspi; and the Orca screen reader; Qt's own translations for the
 # tests in other languages; debootstrap for the fresh Debian chroots of the deb-src test.
