@@ -19,10 +19,11 @@ VANTOREL_LOCALE_PACKAGES=(locales qt6-translations-l10n)
 # The dev build's tests beyond the build: a virtual X server, a window manager and the tools
 # that drive the real program, the validators of the desktop entry and metainfo, the Debian
 # packaging tools (CPack's shlibdeps needs `file`) and lintian, Xlib for the start-up
-# benchmark; for the Wayland test two headless compositors (sway, weston); for it and the
-# accessibility test a D-Bus daemon, the AT-SPI bus and registry and pyatspi; and the Orca
-# screen reader; debootstrap for the fresh Debian chroots of the chroot tests. With them the
-# locale and format packages above (scripts/stages).
+# benchmark and the end-to-end test's round trips through the program's events; for the
+# Wayland test two headless compositors (sway, weston); for it and the accessibility test a
+# D-Bus daemon, the AT-SPI bus and registry and pyatspi; and the Orca screen reader; debootstrap
+# for the fresh Debian chroots of the chroot tests. With them the locale and format packages
+# above (scripts/stages).
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
     sway weston dbus at-spi2-core python3-pyatspi orca debootstrap)

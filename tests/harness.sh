@@ -1,6 +1,9 @@
 # Sourced by the shell tests: a work folder and background processes ended on exit, the
 # counting of checks with ctest-readable closing lines, and a private virtual X server.
-# Set HARNESS_NAME before sourcing.
+# Set HARNESS_NAME before sourcing. Its waits are scripts/lib.sh's vantorel_wait_until: a
+# deadline of wall time, polled, for something that shows, never a count of tries or a pause.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/lib.sh"
+harness_wait=${HARNESS_WAIT:-30}  # seconds: a step that takes longer has failed
 
 harness_work=$(mktemp -d)
 harness_pids=()
@@ -30,24 +33,24 @@ start_xvfb() {  # [WIDTHxHEIGHT], 640x480 unless given
     Xvfb -displayfd 3 -screen 0 "${1:-640x480}x24" -nolisten tcp 3>"$harness_work/display" \
         2>"$harness_work/xvfb.log" &
     harness_pids+=($!)
-    wait_until "$harness_wait" test -s "$harness_work/display"
+    vantorel_wait_until "$harness_wait" test -s "$harness_work/display"
     [ -s "$harness_work/display" ] || fail "Xvfb did not start: $(cat "$harness_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$harness_work/display")"
     export QT_QPA_PLATFORM=xcb
     unset WAYLAND_DISPLAY
 }
 
-# Polls COMMAND until it succeeds, for up to SECONDS of wall time: a deadline rather than a
-# count of tries, since on a loaded machine each try itself may take long. False at the end.
-harness_wait=${HARNESS_WAIT:-30}
-wait_until() {  # SECONDS COMMAND...
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
+# Starts openbox on the X server and waits until it manages the screen.
+has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
+start_window_manager() {
+    openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
+    harness_pids+=($!)
+    vantorel_wait_until "$harness_wait" has_window_manager ||
+        fail "openbox did not start: $(cat "$harness_work/openbox.log")"
 }
+
+# True once the process PID has ended (for vantorel_wait_until).
+ended() { ! kill -0 "$1" 2>/dev/null; }
 
 # Brings WINDOW to the front with the focus. xdotool's --sync waits forever where the window
 # manager never activates it, so at most 10 s; a step that needed the focus then fails itself.
@@ -58,11 +61,11 @@ vantorel_windows() { xdotool search --onlyvisible --name '^Vantorel$' 2>/dev/nul
 vantorel_windows_at_least() { [ "$(vantorel_windows | wc -l)" -ge "$1" ]; }
 vantorel_windows_at_most() { [ "$(vantorel_windows | wc -l)" -le "$1" ]; }
 wait_for_windows() {
-    wait_until "$harness_wait" vantorel_windows_at_least "$1" ||
+    vantorel_wait_until "$harness_wait" vantorel_windows_at_least "$1" ||
         fail "expected $1 window(s) named Vantorel, saw $(vantorel_windows | wc -l)"
 }
 # Waits until no more than COUNT windows named Vantorel are visible, as a closed message box
 # goes only when the program has handled the key; fails with MESSAGE.
 wait_for_windows_closed() {  # COUNT MESSAGE
-    wait_until "$harness_wait" vantorel_windows_at_most "$1" || fail "$2"
+    vantorel_wait_until "$harness_wait" vantorel_windows_at_most "$1" || fail "$2"
 }

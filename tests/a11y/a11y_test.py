@@ -176,9 +176,13 @@ def enter_on_button(p, key):
 def enter_in_box(p):
     p.clear_results()
     p.focus(p.box("m1"))
-    for key in ("Return", "KP_Enter"):
+    # Then Tab: once the focus has moved on to m2 the program has handled both keys before
+    # it, and a press by either would have filled the results (a press computes at once).
+    for key in ("Return", "KP_Enter", "Tab"):
         p.session.xdotool("key", key)
-    time.sleep(1)  # a press, if any, would have shown by now
+    m2 = p.box("m2")
+    check(wait_until(lambda: m2.getState().contains(p.pyatspi.STATE_FOCUSED), 10),
+          "Tab after Enter in m1 did not move the focus to m2")
     check(p.results() == ("", ""), "Enter in a box pressed Compute: %r" % (p.results(),))
 
 
@@ -367,7 +371,8 @@ def main():
                            30)
         if not ready:
             raise Failure("Orca did not start: " + session.log("orca")[-2000:])
-        time.sleep(1)  # its listeners are registered before speech starts; let it settle
+        # Orca greets once its listeners are registered: what is shown from then on, it hears.
+        wait_spoken(session, 0, "Screen reader on.", 15)
         since = len(session.orca_lines())
         program = Program(session)
         if not wait_spoken(session, since, "Compute", 10):

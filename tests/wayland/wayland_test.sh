@@ -45,8 +45,10 @@ compositor_dir=$(mktemp -d)
 chmod 700 "$compositor_dir"
 trap 'harness_cleanup; rm -rf "$compositor_dir"' EXIT
 
+sway_socket() { find "$compositor_dir" -maxdepth 1 -type s -name 'wayland-*' | head -n1; }
+sway_answers() { [ -n "$(sway_socket)" ] && swaymsg -t get_version >/dev/null 2>&1; }
 start_sway() {
-    local as_compositor=() socket=
+    local as_compositor=() socket
     if [ "$(id -u)" -eq 0 ]; then
         chown nobody "$compositor_dir"
         as_compositor=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
@@ -58,13 +60,8 @@ start_sway() {
         SWAYSOCK="$SWAYSOCK" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         "${as_compositor[@]}" sway -c "$compositor_dir/config" >"$work/sway.log" 2>&1 &
     harness_pids+=($!)
-    for _ in $(seq 100); do
-        socket=$(find "$compositor_dir" -maxdepth 1 -type s -name 'wayland-*' | head -n1)
-        [ -n "$socket" ] && swaymsg -t get_version >/dev/null 2>&1 && break
-        socket=
-        sleep 0.1
-    done
-    [ -n "$socket" ] || fail "sway did not start: $(cat "$work/sway.log")"
+    vantorel_wait_until 10 sway_answers || fail "sway did not start: $(cat "$work/sway.log")"
+    socket=$(sway_socket)
     # An absolute socket path: the program keeps a runtime folder of its own.
     export WAYLAND_DISPLAY=$socket
     pass "sway runs headless without XWayland on $(basename "$socket")"
@@ -74,6 +71,7 @@ start_sway() {
 # could load XWayland; the protocol log ("proto") is what weston 10 and 14 both offer under
 # these option names.
 weston_log=$compositor_dir/weston.log
+socket_or_end() { [ -S "$1" ] || ended "$weston_pid"; }
 start_weston() {
     local socket=$compositor_dir/vantorel-weston
     env -i PATH="$PATH" HOME="$compositor_dir" XDG_RUNTIME_DIR="$compositor_dir" \
@@ -81,11 +79,7 @@ start_weston() {
         --no-config --logger-scopes=log,proto --log="$weston_log" >"$work/weston.log" 2>&1 &
     weston_pid=$!
     harness_pids+=("$weston_pid")
-    for _ in $(seq 100); do
-        [ -S "$socket" ] && break
-        kill -0 "$weston_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    vantorel_wait_until 10 socket_or_end "$socket" || true
     [ -S "$socket" ] || fail "weston did not start: $(cat "$work/weston.log" "$weston_log" 2>&1)"
     ! grep -q "Loading module.*xwayland" "$weston_log" || fail "weston loaded XWayland"
     export WAYLAND_DISPLAY=$socket
@@ -98,17 +92,16 @@ start_weston() {
 dbus-daemon --session --nofork --address="unix:path=$work/session-bus" >"$work/dbus.log" 2>&1 &
 harness_pids+=($!)
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/session-bus
-for _ in $(seq 100); do [ -S "$work/session-bus" ] && break; sleep 0.1; done
-[ -S "$work/session-bus" ] || fail "the session bus did not start: $(cat "$work/dbus.log")"
+vantorel_wait_until 10 test -S "$work/session-bus" ||
+    fail "the session bus did not start: $(cat "$work/dbus.log")"
 "$launcher" --launch-immediately >"$work/at-spi.log" 2>&1 &
 harness_pids+=($!)
-atspi_up=
-for _ in $(seq 100); do
+atspi_answers() {
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-        >/dev/null 2>&1 && atspi_up=1 && break
-    sleep 0.1
-done
-[ -n "$atspi_up" ] || fail "the accessibility bus did not start: $(cat "$work/at-spi.log")"
+        >/dev/null 2>&1
+}
+vantorel_wait_until 10 atspi_answers ||
+    fail "the accessibility bus did not start: $(cat "$work/at-spi.log")"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 "$program" >"$work/program.log" 2>&1 &
@@ -141,14 +134,12 @@ weston_view() { /usr/bin/python3 "$here/weston_toplevel.py" "$weston_log" || tru
 
 # Waits up to 30 s for the window, while the program runs, and checks it.
 #   check_window VIEW_FUNCTION EXPECTED_SIZE WHAT_THAT_SIZE_MEANS
+view_or_end() { [ -n "$("$1")" ] || ended "$program_pid"; }
 check_window() {
-    local seen= shell seen_app_id size title
-    for _ in $(seq 300); do
-        seen=$("$1")
-        [ -n "$seen" ] && break
-        kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
-        sleep 0.1
-    done
+    local seen shell seen_app_id size title
+    vantorel_wait_until 30 view_or_end "$1" || true
+    seen=$("$1")
+    [ -n "$seen" ] || ! ended "$program_pid" || fail "the program ended: $(cat "$work/program.log")"
     [ -n "$seen" ] || fail "no window in 30 s: $(cat "$work/program.log")"
     [ "$(wc -l <<<"$seen")" -eq 1 ] || fail "the compositor shows more than one window: $seen"
     read -r shell seen_app_id size title <<<"$seen"
@@ -175,8 +166,7 @@ pass "Compute pressed through the accessibility bus gives 1491544586.75608 and 2
 
 # Waits up to ten seconds for the program to end, and sets status to its exit status.
 wait_for_program_end() {
-    for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$program_pid" 2>/dev/null && fail "$1 did not end the program"
+    vantorel_wait_until 10 ended "$program_pid" || fail "$1 did not end the program"
     status=0
     wait "$program_pid" || status=$?
 }

@@ -8,16 +8,18 @@ source "$(dirname "$0")/wine_session.sh"
 WINEPATH=$(windows_paths "$1")
 export WINEPATH
 shift
-# At most as many at once as there are processors (the X server and the window manager are
-# background jobs too, so the programs are counted by their own ids).
+# At most as many at once as there are processors: the next starts when one of them ends
+# (the X server and the window manager are background jobs too, so the programs are named by
+# their own ids).
 running() {
-    local pid count=0
-    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && count=$((count + 1)); done
-    echo "$count"
+    local pid
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && echo "$pid"; done
 }
 pids=() names=()
 for program in "$@"; do
-    while [ "$(running)" -ge "$(nproc)" ]; do sleep 0.2; done
+    while mapfile -t busy < <(running) && [ "${#busy[@]}" -ge "$(nproc)" ]; do
+        wait -n "${busy[@]}" || true  # its status is kept for the wait below
+    done
     name=$(basename "$program" .exe)
     wine "$program" --gtest_brief=1 >"$harness_work/$name.log" 2>&1 &
     pids+=($!) names+=("$name")

@@ -13,7 +13,7 @@ setup=$1 folder=$2 version=$3 source=$4
 HARNESS_NAME=windows_installer
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/drive_program.sh"
-require_tools makensis wrestool
+require_tools makensis wrestool import
 drive_c=$WINEPREFIX/drive_c
 
 # The installer asks for no rights: only an install for all users needs them.
@@ -131,7 +131,7 @@ uninstall() {  # ROOT LNK WHAT
         [ ! -e "$dir" ] && [ ! -e "$2" ] && ! wine reg query "$key" >/dev/null 2>&1 &&
             ! wine reg query "$1\\Software\\Vantorel" >/dev/null 2>&1
     }
-    for _ in $(seq 60); do removed "$1" "$2" && break; sleep 0.5; done
+    vantorel_wait_until 30 removed "$1" "$2" || true  # what is left, the checks below name
     [ -e "$dir" ] && fail "$3: $dir is still there: $(find "$dir" | head)"
     [ -e "$2" ] && fail "$3: the Start-menu entry is still there"
     wine reg query "$key" >/dev/null 2>&1 && fail "$3: the uninstaller is still registered"
@@ -240,39 +240,37 @@ uninstall HKCU "$lnk" "/D="
 wine "$setup" >"$harness_work/interactive.log" 2>&1 &
 setup_pid=$!
 harness_pids+=("$setup_pid")
-page=""
-for _ in $(seq 300); do
-    page=$(xdotool search --onlyvisible --name '^Vantorel Setup' 2>/dev/null | head -n1 || true)
-    [ -n "$page" ] && break
-    sleep 0.1
-done
-[ -n "$page" ] || fail "the installer's window did not appear"
-for _ in 1 2 3; do
+setup_window() { xdotool search --onlyvisible --name '^Vantorel Setup' 2>/dev/null | head -n1 || true; }
+has_setup_window() { [ -n "$(setup_window)" ]; }
+vantorel_wait_until "$harness_wait" has_setup_window || fail "the installer's window did not appear"
+page=$(setup_window)
+# A page's picture: the pages share one window, and their titles do not tell them apart.
+picture() { import -window "$page" rgb:- 2>/dev/null | md5sum; }
+picture_changed() { [ "$(picture)" != "$1" ]; }
+for _ in 1 2 3; do  # each Return once the page it leaves is gone, as a user waits for a page
+    before=$(picture)
     activate_window "$page"
-    xdotool key Return
-    sleep 1
+    press Return
+    vantorel_wait_until "$harness_wait" picture_changed "$before" || fail "Return did not leave a page"
 done
-for _ in $(seq 120); do
-    [ -n "$(reg_value "$(uninstall_key HKCU)" DisplayVersion)" ] && break
-    sleep 0.5
-done
+installed() { [ -n "$(reg_value "$(uninstall_key HKCU)" DisplayVersion)" ]; }
+vantorel_wait_until 60 installed || true  # the check below says what is registered
 expect_version HKCU "$version" "through the pages"
-# Finish, pressed until the installer ends (the last files may still be going in).
-for _ in $(seq 30); do
-    kill -0 "$setup_pid" 2>/dev/null || break
+# Finish, pressed again each 2 s until the installer ends (the last files may still be going
+# in, and Finish comes only after them).
+deadline=$((SECONDS + harness_wait))
+until ended "$setup_pid" || [ "$SECONDS" -ge "$deadline" ]; do
     activate_window "$page"
-    xdotool key Return
-    sleep 1
+    press Return
+    vantorel_wait_until 2 ended "$setup_pid" || true
 done
-kill -0 "$setup_pid" 2>/dev/null && fail "the installer did not end on Finish"
-for _ in $(seq 300); do  # up to 30 s, as a first start may take on a loaded machine
-    [ "$(vantorel_windows | wc -l)" -ge 1 ] && break
-    sleep 0.1
-done
+ended "$setup_pid" || fail "the installer did not end on Finish"
+# A first start may take long on a loaded machine.
+vantorel_wait_until "$harness_wait" vantorel_windows_at_least 1 || true
 main=$(vantorel_windows | head -n1)
 [ -n "$main" ] || fail "the Finish page did not start the program"
 activate_window "$main"
-xdotool key ctrl+q
+press ctrl+q
 wait_for_windows_closed 0 "the program started by the Finish page did not end on Ctrl+Q"
 pass "through the pages: installed for the current user, the Finish page started the program"
 uninstall HKCU "$lnk" "through the pages"

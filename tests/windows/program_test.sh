@@ -45,30 +45,24 @@ computed() {
 }
 by_mouse() { click btnComputeL1; computed; }
 # The focus starts on the button.
-by_key() { xdotool key "$1"; sleep 0.3; computed; }
+by_key() { press "$1"; computed; }
 fault() {
     click txtM1
-    xdotool key ctrl+a BackSpace
+    press ctrl+a BackSpace
     click btnComputeL1
     wait_for_windows 2
     local box
     box=$(vantorel_windows | grep -v -x "$main" | head -n1)
     # On Windows a message box copies its title and texts with Ctrl+C.
     activate_window "$box"
-    local message=""
-    for _ in $(seq 10); do
-        printf '' | xclip -selection clipboard >/dev/null 2>&1
-        xdotool key ctrl+c
-        sleep 0.3
-        message=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
-        [ -n "$message" ] && break
-    done
+    local message
+    message=$(copy_with ctrl+c) || true  # nothing copied: the checks below say so
     grep -qxF "$fault_name" <<<"$message" || fail "the message does not name the fault: '$message'"
     [ -z "$reading" ] || grep -qxF "$reading" <<<"$message" ||
         fail "the message does not say how the boxes were read: '$message'"
     # Windows' copy of a message box ends with its buttons' captions.
     grep -qE "(^| )$ok( |$)" <<<"$message" || fail "the message's button is not '$ok': '$message'"
-    xdotool key Return
+    press Return
     wait_for_windows_closed 1 "the message did not close"
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the fault"
     expect_box txtL1 ""

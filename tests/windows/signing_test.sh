@@ -51,8 +51,8 @@ pass "made a root, a code-signing and a time-stamping certificate"
 python3 "$source/tests/windows/tsa_server.py" "$pki/tsa.cnf" "$pki" "$pki/port" 20 300 \
     >"$pki/tsa.log" 2>&1 &
 harness_pids+=($!)
-for _ in $(seq 100); do [ -s "$pki/port" ] && break; sleep 0.1; done
-[ -s "$pki/port" ] || fail "the time-stamp authority did not start: $(cat "$pki/tsa.log")"
+vantorel_wait_until 10 test -s "$pki/port" ||
+    fail "the time-stamp authority did not start: $(cat "$pki/tsa.log")"
 export VANTOREL_SIGN_CERT=$pki/signer-chain.pem VANTOREL_SIGN_KEY=$pki/signer.key
 export VANTOREL_SIGN_TIMESTAMP="http://127.0.0.1:$(cat "$pki/port")/"
 pass "a time-stamp authority answers at $VANTOREL_SIGN_TIMESTAMP"

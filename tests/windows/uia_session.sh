@@ -40,12 +40,14 @@ element() {
         print $2 "|" $3 "|" $5 "|" $6 "|" $7 "|" $8; exit }'
 }
 
+# The tree walked again into $harness_work/tree: whether it holds TEXT; how many windows.
+tree_holds() { tree >"$harness_work/tree" && grep -qF "$1" "$harness_work/tree"; }
+tops() { tree >"$harness_work/tree" || true; awk -F'\t' '$1 == 0' "$harness_work/tree" | wc -l; }
+tops_at_least() { [ "$(tops)" -ge "$1" ]; }
+tops_exactly() { [ "$(tops)" -eq "$1" ]; }
+
 # Qt answers UI Automation once asked: the first walks may find the window alone.
-for _ in $(seq 50); do
-    tree >"$harness_work/tree"
-    grep -q 'Form1.txtVelocity' "$harness_work/tree" && break
-    sleep 0.2
-done
+vantorel_wait_until 10 tree_holds Form1.txtVelocity || true
 grep -q 'Form1.txtVelocity' "$harness_work/tree" || fail "the tree holds no boxes: $(cat "$harness_work/tree")"
 [ "$(awk -F'\t' '$1 == 0' "$harness_work/tree" | cut -f2,3)" = "$(printf 'Window\tVantorel')" ] ||
     fail "the top is not a window named Vantorel: $(head -n1 "$harness_work/tree")"
@@ -81,16 +83,14 @@ pass "the tree: control types, names, AutomationIds, descriptions and help texts
 events=$harness_work/events
 wine "$client" watch Vantorel 300 >"$events" 2>/dev/null &
 harness_pids+=($!)
-for _ in $(seq 100); do grep -q '^ready' "$events" && break; sleep 0.1; done
+vantorel_wait_until 10 grep -q '^ready' "$events" || true
 grep -q '^ready' "$events" || fail "the client did not start watching: $(cat "$events")"
 seen=$(wc -l <"$events")
 # Waits for an event line matching the extended regular expression $1 after line $seen.
+event_seen() { tail -n +"$((seen + 1))" "$events" | grep -qE "$1"; }
 wait_event() {  # PATTERN WHAT
-    for _ in $(seq 100); do
-        tail -n +"$((seen + 1))" "$events" | grep -qE "$1" && return 0
-        sleep 0.1
-    done
-    fail "$2; the events: $(tail -n +"$((seen + 1))" "$events" | tr '\t\n' ' ;')"
+    vantorel_wait_until 10 event_seen "$1" ||
+        fail "$2; the events: $(tail -n +"$((seen + 1))" "$events" | tr '\t\n' ' ;')"
 }
 key() {  # KEY: pressed in the main window, its events counted from here
     seen=$(wc -l <"$events")
@@ -111,20 +111,13 @@ wait_event "^text${t}Edit${t}L1${t}([^${t}]*\.)?Form1\.txtL1$" "no text change o
 wait_event "^text${t}Edit${t}Orbital Velocity${t}([^${t}]*\.)?Form1\.txtVelocity$" "no text change on Orbital Velocity after Space"
 if [ "$announcement" = notification ]; then
     # Wine 10 gives no notification to clients; it notes the call with its message.
-    for _ in $(seq 100); do
-        grep -qF "UiaRaiseNotificationEvent" "$harness_work/program.log" && break
-        sleep 0.1
-    done
+    vantorel_wait_until 10 grep -qF "UiaRaiseNotificationEvent" "$harness_work/program.log" || true
     notes=$(grep -F "UiaRaiseNotificationEvent" "$harness_work/program.log" || true)
     grep -qF "L\"$ANNOUNCED\"" <<<"$notes" ||
         fail "no UI Automation notification with the results: '$notes'"
     pass "Space on Compute changes both results and raises a notification '$ANNOUNCED'"
 else
-    for _ in $(seq 50); do
-        tree >"$harness_work/tree"
-        grep -qF "$ANNOUNCED" "$harness_work/tree" && break
-        sleep 0.2
-    done
+    vantorel_wait_until 10 tree_holds "$ANNOUNCED" || true
     grep -qF "$ANNOUNCED" "$harness_work/tree" || fail "no element says the results after Space"
     pass "Space on Compute changes both results and an element says '$ANNOUNCED'"
 fi
@@ -140,11 +133,7 @@ key shift+Tab
 wait_event "^focus${t}Button${t}Compute${t}([^${t}]*\.)?Form1\.btnComputeL1$" "Shift+Tab did not bring the focus back to Compute"
 key space
 wait_event "^focus${t}Button${t}OK${t}" "the focus did not go to the message's OK"
-for _ in $(seq 50); do
-    tree >"$harness_work/tree"
-    [ "$(awk -F'\t' '$1 == 0' "$harness_work/tree" | wc -l)" -ge 2 ] && break
-    sleep 0.2
-done
+vantorel_wait_until 10 tops_at_least 2 || true
 # The message: the window named Vantorel that holds an OK button.
 message=$(awk -F'\t' '$1 == 0 { n++ } { block[n] = block[n] $0 "\n" }
     $2 == "Button" && $3 == "OK" { ok = n } END { if (ok) printf "%s", block[ok] }' "$harness_work/tree")
@@ -160,11 +149,7 @@ pass "the fault message says 'Division by zero' and how the boxes were read, its
 seen=$(wc -l <"$events")
 xdotool key Return
 wait_for_windows_closed 1 "the message did not close on Return"
-for _ in $(seq 50); do
-    tree >"$harness_work/tree"
-    [ "$(awk -F'\t' '$1 == 0' "$harness_work/tree" | wc -l)" -eq 1 ] && break
-    sleep 0.2
-done
+vantorel_wait_until 10 tops_exactly 1 || true
 wait_event "^focus${t}Button${t}Compute${t}([^${t}]*\.)?Form1\.btnComputeL1$" "the focus did not come back to Compute"
 stale=$(grep -F -e "$L1" -e "$VELOCITY" "$harness_work/tree" || true)
 [ -z "$stale" ] || fail "after the fault an element still holds the results: $(cut -f2-4 <<<"$stale")"
@@ -172,6 +157,5 @@ pass "after the fault no element holds the earlier results"
 
 activate_window "$main"
 xdotool key ctrl+q
-for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$program_pid" 2>/dev/null && fail "Ctrl+Q did not end the program"
+vantorel_wait_until 10 ended "$program_pid" || fail "Ctrl+Q did not end the program"
 finish

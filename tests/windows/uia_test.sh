@@ -27,6 +27,8 @@ unzip -q "$zip" -d "$work/app"
 [ -f "$work/app/Vantorel/vantorel.exe" ] || fail "the zip holds no Vantorel/vantorel.exe"
 cp "$here/../harness.sh" "$here/wine_session.sh" "$here/uia_session.sh" "$here/uia_client.cpp" \
     "$work/src/"
+mkdir -p "$work/scripts"  # harness.sh's library, where it looks: ../scripts from its folder
+cp "$here/../../scripts/lib.sh" "$work/scripts/"
 # Every process it starts ends with it (a process namespace of its own).
 "$here/../../scripts/trixie-root" run "$root" "$work" \
     bash /work/src/uia_session.sh /work/app/Vantorel/vantorel.exe "$announcement"

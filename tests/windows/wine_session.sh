@@ -5,9 +5,7 @@
 require_tools wine wineserver wineboot Xvfb openbox xprop
 start_xvfb 1280x1024  # room for the window at 200 %
 # Without a window manager Wine waits two seconds for each closed window to be withdrawn.
-openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
-harness_pids+=($!)
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break; sleep 0.1; done
+start_window_manager
 unset QT_QPA_PLATFORM  # no QT_ variable reaches a Windows program; WINEQT_ ones do
 # A home of its own too: Wine links the prefix's Desktop and Documents to the home's.
 export HOME=$harness_work/home WINEPREFIX=$harness_work/prefix WINEARCH=win64 WINEDEBUG=-all
