@@ -52,7 +52,11 @@ const focusable = controls.filter((c) => c.kind !== 'label').sort((a, b) => a.ta
 const html = [];
 for (const control of focusable) {
   if (control.kind === 'button') {
-    html.push(`<button id="${control.name}" type="button" lang="en" autofocus>${escape(control.text)}</button>`);
+    // Unable to compute until the module is ready (vantorel.js), and without JavaScript.
+    html.push(
+      `<button id="${control.name}" type="button" lang="en" autofocus aria-disabled="true"` +
+        ` aria-describedby="state">${escape(control.text)}</button>`,
+    );
     continue;
   }
   const label = labelOf(control);
@@ -68,9 +72,11 @@ for (const control of focusable) {
       // languages that write one (the reading stops there), and "tel" has no letters.
       ` inputmode="text" enterkeyhint="done"${description}>`,
   );
+  // Hidden: named by aria-describedby it is still the box's description, and so read once,
+  // not again as text after the box.
   if (control.description) {
     html.push(
-      `<span id="${control.name}-description" class="unseen">${escape(control.description)}</span>`,
+      `<span id="${control.name}-description" hidden>${escape(control.description)}</span>`,
     );
   }
 }
@@ -102,6 +108,7 @@ const page = (fields) =>
     .replace('@NOTICES@', () => escape(texts.en.notices))
     .replace('@SOURCE@', () => escape(texts.en.source))
     .replace('@OK@', () => escape(texts.en.ok))
+    .replace('@NOSCRIPT@', () => escape(texts.en.noscript))
     .replace('@TEXTS@', () => textsJson)
     .replace('@CONTROLS@', () => html.join('\n'))
     .replace('@CSP@', () => fields.csp)

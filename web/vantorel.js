@@ -12,6 +12,7 @@
   const velocity = $('txtVelocity');
   const status = $('results');
   const dialog = $('fault');
+  const state = $('state');
 
   // The visitor's language by the window's rule: the first of the browser's languages that
   // has a translation; English, or a tag that names no language known to the browser (the
@@ -53,6 +54,8 @@
   $('about-text').textContent = texts.about;
   $('about-notices').textContent = texts.notices;
   $('about-source').textContent = texts.source;
+  // The single file's notices, named as their link is.
+  $('notices')?.setAttribute('aria-label', texts.notices);
 
   // The release this script belongs to (the packer writes it into every file of the page). A
   // page whose files come from two releases (one published while the page loaded) loads again,
@@ -167,12 +170,17 @@
   });
 
   // The results change in boxes without the focus, which a screen reader does not voice: the
-  // status region says them. Emptied first, so that the same results are said again.
+  // status region says them. Emptied first, so that the same results are said again; a fault
+  // withdraws them at once, as the window's announcement goes (message '').
+  let saying = 0;
   function announce(message) {
     status.textContent = '';
-    setTimeout(() => {
-      status.textContent = message;
-    }, 50);
+    clearTimeout(saying);
+    if (message) {
+      saying = setTimeout(() => {
+        status.textContent = message;
+      }, 50);
+    }
   }
 
   // The fault message, modal: the fault's name, then how each box was read (or which text is
@@ -203,33 +211,53 @@
   });
   $('fault-ok').addEventListener('click', () => dialog.close());
 
-  const ready = load();
+  // Until the module is ready Compute cannot compute: the button says so (aria-disabled, and
+  // the line below the calculator), and a press made meanwhile is kept, once, for the moment it
+  // is. If it cannot load, the line says what to do, in the visitor's language.
+  let compute = null;
+  let failed = false;
+  let pressed = false;
   let busy = false;
+  const say = (text) => {
+    state.textContent = text;
+  };
+  // A quick load shows nothing: the line appears only if it lasts or a press waits on it.
+  const slow = setTimeout(() => say(texts.loading), 1000);
 
-  async function press() {
-    const compute = await ready;
+  function press() {
+    if (compute === null) {
+      if (failed) {
+        say('');
+        setTimeout(() => say(texts.failed), 50); // said again, as a press expects an answer
+      } else {
+        pressed = true;
+        say(texts.loading);
+      }
+      return;
+    }
     if (busy) return;
-    busy = true;
-    try {
-      const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator);
-      if (outcome.step === 'done') {
-        l1.value = outcome.l1;
-        velocity.value = outcome.velocity;
-        announce(outcome.announcement);
-        return;
-      }
-      // A fault in the velocity step: the distance just computed stands, the velocity goes.
-      // Any other: the results stand while the message is up, and go once it is dismissed.
-      if (outcome.step === 'velocity') {
-        l1.value = outcome.l1;
-        velocity.value = '';
-      }
-      await showFault(outcome);
+    // All on the press's own turn: the boxes read, the action, the boxes and the announcement
+    // written together.
+    const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator);
+    if (outcome.step === 'done') {
       l1.value = outcome.l1;
       velocity.value = outcome.velocity;
-    } finally {
-      busy = false;
+      announce(outcome.announcement);
+      return;
     }
+    announce('');
+    // A fault in the velocity step: the distance just computed stands, the velocity goes.
+    // Any other: the results stand while the message is up, and go once it is dismissed.
+    if (outcome.step === 'velocity') {
+      l1.value = outcome.l1;
+      velocity.value = '';
+    }
+    busy = true;
+    showFault(outcome).then(() => {
+      busy = false;
+      l1.value = outcome.l1;
+      velocity.value = outcome.velocity;
+    });
   }
 
   button.addEventListener('click', press);
@@ -254,14 +282,22 @@
     });
   }
 
-  ready.then(
-    (compute) => {
+  load().then(
+    (action) => {
+      compute = action;
+      clearTimeout(slow);
+      say('');
+      button.removeAttribute('aria-disabled');
       // The action without the page, for tests and measurements.
-      window.vantorelCompute = compute;
+      window.vantorelCompute = action;
       performance.mark('vantorel-ready');
       document.documentElement.dataset.ready = 'true';
+      if (pressed) press();
     },
     (error) => {
+      failed = true;
+      clearTimeout(slow);
+      say(texts.failed);
       document.documentElement.dataset.ready = 'failed';
       console.error(error);
     },

@@ -1,11 +1,13 @@
 // A static file server on 127.0.0.1 for the page's folder, with the types a page needs. Where
 // the folder holds a file compressed beside itself (NAME.br, NAME.gz) and the browser takes
 // that encoding, it sends that one, with Content-Encoding (brotli first, then gzip) and
-// Vary: Accept-Encoding.
+// Vary: Accept-Encoding; of two it takes the one of the higher q. Other methods than GET and
+// HEAD are answered 405.
 //   node server.mjs FOLDER [PORT]     serves until ended (PORT 0 or none: a free one)
-// or, imported, serve(folder, { port, cacheControl }) resolves to { url, close, requests };
+// or, imported, serve(folder, { port, cacheControl, hold }) resolves to { url, close, requests };
 // cacheControl is what it sends as Cache-Control (by default no-cache), requests every path
-// asked for, with the encoding sent.
+// asked for, with the encoding sent; hold(path), if given, is awaited before each answer (a
+// slow network), and where it resolves to 'drop' the connection is cut (a blocked file).
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -30,26 +32,40 @@ const isFile = (path) => {
   }
 };
 
-// The encodings the request accepts (a q of 0 refuses one).
+// The encodings the request accepts, each with its q (1 unless given; 0 refuses it).
 function accepted(request) {
-  const found = new Set();
+  const found = new Map();
   for (const part of String(request.headers['accept-encoding'] || '').split(',')) {
     const [name, ...params] = part.trim().toLowerCase().split(';');
     const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
-    if (name && !(q && Number(q.slice(2)) === 0)) found.add(name);
+    const weight = q ? Number(q.slice(2)) : 1;
+    if (name && weight > 0) found.set(name, weight);
   }
   return found;
 }
 
 export function serve(folder, options = {}) {
-  const { port = 0, cacheControl = 'no-cache' } = typeof options === 'number' ? { port: options } : options;
+  const { port = 0, cacheControl = 'no-cache', hold } = typeof options === 'number' ? { port: options } : options;
   const root = resolve(folder);
   const requests = [];
-  const server = createServer((request, response) => {
+  const server = createServer(async (request, response) => {
+    if (hold) {
+      const path = new URL(request.url, 'http://127.0.0.1').pathname;
+      if ((await hold(path)) === 'drop') {
+        requests.push({ path, status: 'dropped' });
+        request.socket.destroy();
+        return;
+      }
+    }
     let path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (path.endsWith('/')) path += 'index.html';
     const file = normalize(join(root, path));
-    if (!file.startsWith(root + sep) || !isFile(file) || !['GET', 'HEAD'].includes(request.method)) {
+    if (!['GET', 'HEAD'].includes(request.method)) {
+      requests.push({ path, status: 405 });
+      response.writeHead(405, { Allow: 'GET, HEAD' }).end();
+      return;
+    }
+    if (!file.startsWith(root + sep) || !isFile(file)) {
       requests.push({ path, status: 404 });
       response.writeHead(404).end();
       return;
@@ -60,10 +76,14 @@ export function serve(folder, options = {}) {
     };
     let sent = file;
     const encodings = accepted(request);
+    // The encoding of the highest q the folder has; brotli where two are equal.
+    let best = 0;
     for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
       if (isFile(file + suffix)) {
         headers.Vary = 'Accept-Encoding';
-        if (sent === file && encodings.has(encoding)) {
+        const q = encodings.get(encoding) ?? encodings.get('*') ?? 0;
+        if (q > best) {
+          best = q;
           sent = file + suffix;
           headers['Content-Encoding'] = encoding;
         }
