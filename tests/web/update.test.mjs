@@ -3,10 +3,12 @@
 // comes back after release B is published (B: one word of the page changed, so that only the
 // page and the release id differ) and runs B at once; offline afterwards, B again; and every
 // page it ever shows is of one release, the page's, style's, scripts' and module's ids alike.
-// And the folder's files compressed beside themselves, as the test server sends them.
+// And the folder's files compressed beside themselves, as the test server sends them; a page
+// with any one file of another release, which runs nothing of the mix; the release id of a
+// change to the worker alone.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { get } from 'node:http';
+import { get, request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -35,23 +37,29 @@ const releaseOf = (folder) => {
   return wasm.subarray(wasm.length - 16).toString('latin1');
 };
 
-// Release B of FOLDER: its files with the release put back to the placeholder, the page's
-// title one word longer, stamped again as the build stamps (a new id, a new worker).
-function nextRelease(folder, out) {
+// FOLDER's files copied to OUT with the release put back to the placeholder, as the packer
+// wrote them before stamping (the module's release section is dropped by stamp() itself).
+function unstamped(folder, out) {
   cpSync(folder, out, { recursive: true });
   const old = releaseOf(folder);
   for (const file of listFiles(out)) {
     const path = join(out, file);
-    if (file === 'sw.js' || /\.(br|gz)$/.test(file)) continue;
+    if (file === 'sw.js' || /\.(br|gz|wasm)$/.test(file)) continue;
     const bytes = readFileSync(path);
-    if (file.endsWith('.wasm')) continue; // stamp() drops its release section
     writeFileSync(path, Buffer.from(bytes.toString('latin1').replaceAll(old, placeholder), 'latin1'));
   }
+}
+const worker = () => readFileSync(join(here, '../../web/sw.js'), 'utf8');
+
+// Release B of FOLDER: its files unstamped, the page's title one word longer, stamped again
+// as the build stamps (a new id, a new worker).
+function nextRelease(folder, out) {
+  unstamped(folder, out);
   const page = readFileSync(join(out, 'index.html'), 'utf8');
   const changed = page.replace(/<title>([^<]*)<\/title>/, '<title>$1 B</title>');
   assert.notEqual(changed, page, 'the page has a title');
   writeFileSync(join(out, 'index.html'), changed);
-  return stamp(out, readFileSync(join(here, '../../web/sw.js'), 'utf8'));
+  return stamp(out, worker());
 }
 
 // What the page shows of its release: its title, and each file's release id.
@@ -189,6 +197,80 @@ test('every file is served compressed where the browser takes it, the same bytes
         const decoded = encoding === 'br' ? brotliDecompressSync(body) : encoding ? gunzipSync(body) : body;
         assert.deepEqual(decoded, original, `${file} for ${accept}`);
       }
+    }
+  } finally {
+    await server.close();
+  }
+});
+
+test('a release that changes only the worker has an id of its own', () => {
+  const a = join(work, 'worker-a');
+  const b = join(work, 'worker-b');
+  unstamped(join(build, 'site'), a);
+  unstamped(join(build, 'site'), b);
+  assert.equal(stamp(a, worker()), releaseOf(join(build, 'site')));
+  const other = stamp(b, worker().replace("'use strict';", "'use strict';\n// changed"));
+  assert.notEqual(other, releaseOf(join(build, 'site')));
+  assert.ok(readFileSync(join(b, 'sw.js'), 'utf8').includes(`const RELEASE = '${other}';`));
+});
+
+// A page of release A with one of its files (and its compressed forms) from release B, as a
+// host that copies file by file serves it: the page takes none of it for a release, loads
+// once more, and then runs nothing of the mix.
+const mixes = { page: 'index.html', style: 'vantorel.css', wasi: 'wasi.js', script: 'vantorel.js', module: 'vantorel.wasm' };
+test(`a page with any one file of another release is not run as one, in ${name}`, async () => {
+  const b = join(work, 'mix-b');
+  nextRelease(join(build, 'site'), b);
+  for (const [part, file] of Object.entries(mixes)) {
+    const served = join(work, `mix-${part}`);
+    cpSync(join(build, 'site'), served, { recursive: true });
+    for (const suffix of ['', '.br', '.gz']) cpSync(join(b, file + suffix), join(served, file + suffix));
+    const server = await serve(served);
+    try {
+      const page = await session.browser.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => ['true', 'failed'].includes(document.documentElement.dataset.ready), {
+        timeout: 20000,
+      });
+      const found = await page.evaluate(() => ({
+        ready: document.documentElement.dataset.ready,
+        releases: window.vantorelReleases,
+      }));
+      assert.equal(found.ready, 'failed', `${part} of another release: ${JSON.stringify(found.releases)}`);
+      assert.equal(new Set(Object.values(found.releases)).size, 2, part);
+      await page.close();
+    } finally {
+      await server.close();
+    }
+  }
+});
+
+test('the server sends the encoding of the higher q, and answers other methods 405', async () => {
+  const site = join(build, 'site');
+  const server = await serve(site);
+  const ask = (method, headers) =>
+    new Promise((done, fail) => {
+      const request = httpRequest(`${server.url}vantorel.js`, { method, headers }, (response) => {
+        response.resume();
+        done(response);
+      });
+      request.on('error', fail);
+      request.end();
+    });
+  try {
+    for (const [accept, encoding] of [
+      ['gzip;q=1.0, br;q=0.1', 'gzip'],
+      ['br;q=0.5, gzip;q=0.5', 'br'],
+      ['br;q=0, gzip', 'gzip'],
+      ['*', 'br'],
+      ['identity', undefined],
+    ]) {
+      assert.equal((await ask('GET', { 'Accept-Encoding': accept })).headers['content-encoding'], encoding, accept);
+    }
+    for (const method of ['POST', 'PUT', 'DELETE']) {
+      const response = await ask(method, {});
+      assert.equal(response.statusCode, 405, method);
+      assert.equal(response.headers.allow, 'GET, HEAD', method);
     }
   } finally {
     await server.close();
