@@ -170,18 +170,28 @@
   });
 
   // The results change in boxes without the focus, which a screen reader does not voice: the
-  // status region says them. Emptied first, so that the same results are said again; a fault
-  // withdraws them at once, as the window's announcement goes (message '').
+  // status region says them. Emptied first, so that the same results are said again, and said
+  // once for a run of presses; a fault withdraws them at once, as the window's announcement
+  // goes (message ''). Only what changes is written: a press is mostly this.
   let saying = 0;
+  let said = '';
+  const speak = () => {
+    saying = 0;
+    status.textContent = said;
+  };
   function announce(message) {
-    status.textContent = '';
-    clearTimeout(saying);
-    if (message) {
-      saying = setTimeout(() => {
-        status.textContent = message;
-      }, 50);
+    if (status.firstChild !== null) status.textContent = '';
+    said = message;
+    if (!message) {
+      clearTimeout(saying);
+      saying = 0;
+    } else if (saying === 0) {
+      saying = setTimeout(speak, 50);
     }
   }
+  const show = (box, text) => {
+    if (box.value !== text) box.value = text;
+  };
 
   // The fault message, modal: the fault's name, then how each box was read (or which text is
   // too large). It closes with OK or Escape, and the focus goes back to Compute.
@@ -240,8 +250,8 @@
     // written together.
     const outcome = compute(boxes.m1.value, boxes.m2.value, boxes.sma.value, separator);
     if (outcome.step === 'done') {
-      l1.value = outcome.l1;
-      velocity.value = outcome.velocity;
+      show(l1, outcome.l1);
+      show(velocity, outcome.velocity);
       announce(outcome.announcement);
       return;
     }
