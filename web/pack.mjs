@@ -9,7 +9,7 @@
 // The PNG icons are rendered from the SVG by rsvg-convert (RSVG), the same bytes on every build.
 // Usage: node pack.mjs MODULE.wasm ICONS_DIR OUT RSVG [NOTICES.txt SOURCE_INDEX.html]
 // The notices go into the folder as notices.txt, the source offer as source/index.html; the
-// single file carries the notices inside itself, where a link to notices.txt or source/ leads.
+// single file carries both inside itself, where its links to notices.txt and source/ lead.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -197,19 +197,28 @@ const script = [
 ].join('\n');
 // The notices inside the file, shown when a link leads to them (#notices), hidden otherwise.
 const notices = noticesPath
-  ? `<section id="notices" class="notices" aria-label="Notices"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
+  ? `<section id="notices" class="notices" aria-label="${escape(texts.en.notices)}"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
+  : '';
+// And the source offer, as source/index.html words it, its downloads where the release lays
+// them beside this file (source/NAME), its link to the notices to the notices inside.
+const source = sourceIndexPath
+  ? `<section id="source" class="notices" aria-label="${escape(texts.en.source)}">${readFileSync(sourceIndexPath, 'utf8')
+      .match(/<body>([\s\S]*)<\/body>/)[1]
+      .replace(/<(\/?)h1>/g, '<$1h2>')
+      .replace(/href="\.\.\/notices\.txt"/g, 'href="#notices"')
+      .replace(/href="(?![#/]|\.\.\/|[a-z]+:)([^"]*)"/g, 'href="source/$1"')}</section>\n`
   : '';
 const singleCss = notices
-  ? `${style}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n`
+  ? `${style}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n` +
+    '.notices { margin: 8px; }\n'
   : style;
 let single = page({
   csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(singleCss)}; img-src data:; base-uri 'none'; form-action 'none'`,
   head: `<style>${singleCss}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
-  scripts: `${notices}<script>${script}</script>`,
+  scripts: `${notices}${source}<script>${script}</script>`,
 }).replaceAll(placeholder, release);
 // No file lies beside the single one: its links to the notices and the source offer lead to
-// the notices inside it, which say where the source is.
-if (notices) {
-  single = single.replaceAll('href="notices.txt"', 'href="#notices"').replaceAll('href="source/"', 'href="#notices"');
-}
+// those inside it.
+if (notices) single = single.replaceAll('href="notices.txt"', 'href="#notices"');
+if (source) single = single.replaceAll('href="source/"', 'href="#source"');
 writeFileSync(join(out, 'vantorel.html'), single);

@@ -54,8 +54,9 @@
   $('about-text').textContent = texts.about;
   $('about-notices').textContent = texts.notices;
   $('about-source').textContent = texts.source;
-  // The single file's notices, named as their link is.
+  // The single file's notices and source offer, named as their links are.
   $('notices')?.setAttribute('aria-label', texts.notices);
+  $('source')?.setAttribute('aria-label', texts.source);
 
   // The release this script belongs to (the packer writes it into every file of the page). A
   // page whose files come from two releases (one published while the page loaded) loads again,
