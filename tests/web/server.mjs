@@ -3,8 +3,9 @@
 // that encoding, it sends that one, with Content-Encoding (brotli first, then gzip) and
 // Vary: Accept-Encoding; of two it takes the one of the higher q. Other methods than GET and
 // HEAD are answered 405.
-//   node server.mjs FOLDER [PORT]     serves until ended (PORT 0 or none: a free one)
-// or, imported, serve(folder, { port, cacheControl, hold }) resolves to { url, close, requests };
+//   node server.mjs FOLDER [PORT [DIR...]]   serves until ended (PORT 0 or none: a free one);
+//                                            what source/ offers and FOLDER lacks, from DIRs
+// or, imported, serve(folder, { port, cacheControl, hold, also }) resolves to { url, close, requests };
 // cacheControl is what it sends as Cache-Control (by default no-cache), requests every path
 // asked for, with the encoding sent; hold(path), if given, is awaited before each answer (a
 // slow network), and where it resolves to 'drop' the connection is cut (a blocked file).
@@ -45,7 +46,12 @@ function accepted(request) {
 }
 
 export function serve(folder, options = {}) {
-  const { port = 0, cacheControl = 'no-cache', hold } = typeof options === 'number' ? { port: options } : options;
+  const {
+    port = 0,
+    cacheControl = 'no-cache',
+    hold,
+    also = [],
+  } = typeof options === 'number' ? { port: options } : options;
   const root = resolve(folder);
   const requests = [];
   const server = createServer(async (request, response) => {
@@ -59,13 +65,22 @@ export function serve(folder, options = {}) {
     }
     let path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (path.endsWith('/')) path += 'index.html';
-    const file = normalize(join(root, path));
+    let file = normalize(join(root, path));
+    // A download the source offer names that the folder lacks, from the first folder of ALSO
+    // that has it.
+    if (path.startsWith('/source/') && !isFile(file)) {
+      const name = path.slice('/source/'.length);
+      const found = also.map((dir) => normalize(join(resolve(dir), name))).find(
+        (candidate) => !name.includes('/') && isFile(candidate),
+      );
+      if (found) file = found;
+    }
     if (!['GET', 'HEAD'].includes(request.method)) {
       requests.push({ path, status: 405 });
       response.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
     }
-    if (!file.startsWith(root + sep) || !isFile(file)) {
+    if (!(file.startsWith(root + sep) || also.some((dir) => file.startsWith(resolve(dir) + sep))) || !isFile(file)) {
       requests.push({ path, status: 404 });
       response.writeHead(404).end();
       return;
@@ -111,6 +126,7 @@ export function serve(folder, options = {}) {
 }
 
 if (import.meta.url === pathToFileURL(process.argv[1]).href) {
-  const { url } = await serve(process.argv[2], Number(process.argv[3] || 0));
+  const [folder, port, ...also] = process.argv.slice(2);
+  const { url } = await serve(folder, { port: Number(port || 0), also });
   console.log(`Serving ${process.argv[2]} at ${url} (Ctrl+C ends it)`);
 }

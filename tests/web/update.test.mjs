@@ -245,7 +245,7 @@ test(`a page with any one file of another release is not run as one, in ${name}`
   }
 });
 
-test('the server sends the encoding of the higher q, and answers other methods 405', async () => {
+test('the server sends the encoding of the higher q, the source offer from beside, and answers other methods 405', async () => {
   const site = join(build, 'site');
   const server = await serve(site);
   const ask = (method, headers) =>
@@ -266,6 +266,19 @@ test('the server sends the encoding of the higher q, and answers other methods 4
       ['identity', undefined],
     ]) {
       assert.equal((await ask('GET', { 'Accept-Encoding': accept })).headers['content-encoding'], encoding, accept);
+    }
+    // What source/ offers from a folder beside the site's (scripts/web serve), nothing else.
+    const beside = join(work, 'offer');
+    cpSync(join(site, 'notices.txt'), join(beside, 'vantorel-source.tar.gz'));
+    cpSync(join(site, 'notices.txt'), join(work, 'outside.txt'));
+    const offering = await serve(site, { also: [beside] });
+    try {
+      const status = async (path) => (await fetch(`${offering.url}${path}`)).status;
+      assert.equal(await status('source/vantorel-source.tar.gz'), 200);
+      assert.equal(await status('source/%2E%2E/outside.txt'), 404);
+      assert.equal(await status('vantorel-source.tar.gz'), 404);
+    } finally {
+      await offering.close();
     }
     for (const method of ['POST', 'PUT', 'DELETE']) {
       const response = await ask(method, {});
