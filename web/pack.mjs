@@ -157,7 +157,9 @@ const manifest = {
   display: 'standalone',
   background_color: '#efefef',
   theme_color: '#efefef',
-  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}`, sizes, type, purpose })),
+  // With the release in their addresses, as the page names its files, so that the browser and
+  // the worker ask for each under one address (one download).
+  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}?v=${placeholder}`, sizes, type, purpose })),
 };
 const files = {
   'index.html': page({

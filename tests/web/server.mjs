@@ -6,8 +6,9 @@
 //   node server.mjs FOLDER [PORT [DIR...]]   serves until ended (PORT 0 or none: a free one);
 //                                            what source/ offers and FOLDER lacks, from DIRs
 // or, imported, serve(folder, { port, cacheControl, hold, also }) resolves to { url, close, requests };
-// cacheControl is what it sends as Cache-Control (by default no-cache), requests every path
-// asked for, with the encoding sent; hold(path), if given, is awaited before each answer (a
+// cacheControl is what it sends as Cache-Control (by default no-cache), with an ETag that a
+// request revalidates against (304); requests every path asked for, with its status, the
+// encoding and the bytes sent; hold(path), if given, is awaited before each answer (a
 // slow network), and where it resolves to 'drop' the connection is cut (a blocked file).
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -104,8 +105,17 @@ export function serve(folder, options = {}) {
         }
       }
     }
-    headers['Content-Length'] = statSync(sent).size;
-    requests.push({ path, status: 200, encoding: headers['Content-Encoding'] || '' });
+    // A validator, as ordinary static servers send one: a copy kept revalidates for a 304.
+    const stat = statSync(sent);
+    headers.ETag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    if (request.headers['if-none-match'] === headers.ETag) {
+      requests.push({ path, status: 304, encoding: headers['Content-Encoding'] || '', bytes: 0 });
+      const { 'Content-Type': type, 'Content-Encoding': encoding, ...kept } = headers;
+      response.writeHead(304, kept).end();
+      return;
+    }
+    headers['Content-Length'] = stat.size;
+    requests.push({ path, status: 200, encoding: headers['Content-Encoding'] || '', bytes: stat.size });
     response.writeHead(200, headers);
     if (request.method === 'HEAD') response.end();
     else createReadStream(sent).pipe(response);

@@ -5,7 +5,8 @@
 // page it ever shows is of one release, the page's, style's, scripts' and module's ids alike.
 // And the folder's files compressed beside themselves, as the test server sends them; a page
 // with any one file of another release, which runs nothing of the mix; the release id of a
-// change to the worker alone.
+// change to the worker alone; a first visit downloading each file once, and a release only
+// the files that changed.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { get, request as httpRequest } from 'node:http';
@@ -285,6 +286,59 @@ test('the server sends the encoding of the higher q, the source offer from besid
       assert.equal(response.statusCode, 405, method);
       assert.equal(response.headers.allow, 'GET, HEAD', method);
     }
+  } finally {
+    await server.close();
+  }
+});
+
+// What each path cost, from the server's record: the answers with a body, and their bytes.
+const downloads = (requests) => {
+  const found = {};
+  for (const { path, status, bytes } of requests) {
+    if (status !== 200) continue;
+    found[path] ??= { times: 0, bytes: 0 };
+    found[path].times += 1;
+    found[path].bytes += bytes;
+  }
+  return found;
+};
+const total = (found) => Object.values(found).reduce((sum, { bytes }) => sum + bytes, 0);
+
+test(`a first visit downloads each file once, and a release only what changed, in ${name}`, async (t) => {
+  const served = join(work, 'once');
+  cpSync(join(build, 'site'), served, { recursive: true });
+  const a = releaseOf(served);
+  const server = await serve(served);
+  try {
+    const first = await open(session.browser, server.url);
+    await installed(first, a);
+    await first.close();
+    const visit = downloads(server.requests);
+    const twice = Object.entries(visit).filter(([, { times }]) => times > 1);
+    assert.deepEqual(twice, [], 'downloaded more than once');
+    t.diagnostic(`first visit: ${total(visit)} bytes in ${Object.keys(visit).length} files`);
+
+    // B: the files that kept their bytes (the icons, the notices) are not downloaded again,
+    // nor is any file twice.
+    const b = nextRelease(join(build, 'site'), join(work, 'once-b'));
+    const kept = listFiles(served).filter(
+      (file) => !/\.(br|gz)$/.test(file) && Buffer.compare(readFileSync(join(served, file)), readFileSync(join(work, 'once-b', file))) === 0,
+    );
+    assert.ok(kept.some((file) => file.endsWith('.png')), JSON.stringify(kept));
+    rmSync(served, { recursive: true });
+    cpSync(join(work, 'once-b'), served, { recursive: true });
+    server.requests.length = 0;
+    const second = await open(session.browser, server.url);
+    await installed(second, b);
+    await second.close();
+    const update = downloads(server.requests);
+    assert.deepEqual(Object.entries(update).filter(([, { times }]) => times > 1), [], 'downloaded more than once');
+    // Those the new page itself names (under the new release's address) it fetches; the
+    // worker takes the rest from the release before.
+    const page = readFileSync(join(served, 'index.html'), 'utf8');
+    const again = kept.filter((file) => `/${file}` in update && !page.includes(`"${file}?v=${b}"`));
+    assert.deepEqual(again, [], 'unchanged, downloaded again');
+    t.diagnostic(`update: ${total(update)} bytes in ${Object.keys(update).length} files`);
   } finally {
     await server.close();
   }
