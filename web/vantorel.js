@@ -45,15 +45,20 @@
   const catalogues = JSON.parse($('texts').textContent);
   const language = chooseLanguage(navigator.languages || [navigator.language], Object.keys(catalogues));
   const texts = catalogues[language];
+  // The page is served with the English words: only those that differ are written, so that an
+  // English visitor's page is not laid out again.
+  const write = (element, text) => {
+    if (element.textContent !== text) element.textContent = text;
+  };
   document.documentElement.lang = texts.lang;
   for (const [id, text] of Object.entries(texts.descriptions)) {
-    $(id).title = text;
-    $(`${id}-description`).textContent = text;
+    if ($(id).title !== text) $(id).title = text;
+    write($(`${id}-description`), text);
   }
-  $('fault-ok').textContent = texts.ok;
-  $('about-text').textContent = texts.about;
-  $('about-notices').textContent = texts.notices;
-  $('about-source').textContent = texts.source;
+  write($('fault-ok'), texts.ok);
+  write($('about-text'), texts.about);
+  write($('about-notices'), texts.notices);
+  write($('about-source'), texts.source);
   // The single file's notices and source offer, named as their links are.
   $('notices')?.setAttribute('aria-label', texts.notices);
   $('source')?.setAttribute('aria-label', texts.source);
