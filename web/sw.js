@@ -2,7 +2,8 @@
 // it is published, with never a file of one release in a page of another.
 // - The page itself (a navigation) is asked of the network first, past the HTTP cache (a host
 //   may let browsers keep it for an hour or a day); only when the network fails does the
-//   cache answer. A prompt to reload would run the old release on that first visit.
+//   cache answer. A prompt to reload would run the old release on that first visit. A page
+//   that found its files of two releases, twice, asks for its next load from the cache.
 // - The page asks for its other files with its release in their address (?v=ID), so that no
 //   cache of an earlier release can answer: this worker answers those of its own release
 //   from its cache, and sends those of any other release to the network.
@@ -95,7 +96,20 @@ async function fromCache(name) {
   return cache.match(name);
 }
 
+// Set by a page whose files came from two releases twice: its next load from this cache.
+let cachedPage = false;
+self.addEventListener('message', (event) => {
+  if (event.data !== 'vantorel-cached-page') return;
+  cachedPage = true;
+  event.ports[0]?.postMessage('');
+});
+
 async function page(request) {
+  if (cachedPage) {
+    cachedPage = false;
+    const cached = await fromCache(fileOf(new URL(request.url)));
+    if (cached) return cached;
+  }
   try {
     const response = await fetch(new Request(request, { cache: 'no-cache' }));
     if (response.ok) return response;

@@ -95,24 +95,42 @@
     };
   }
 
-  function checkRelease(module) {
+  // Where it still differs (a deploy half done, or an HTTP cache holding the files of one
+  // release under the addresses of another), the worker, if one controls the page, serves the
+  // next load of it from its cache: the last release it holds whole.
+  const reloading = new Error('loading again');
+  async function checkRelease(module) {
     const found = releases(module);
     window.vantorelReleases = found;
-    const retried = sessionStorage.getItem('vantorel-mixed') === location.href;
+    const mark = (key) => sessionStorage.getItem(key) === location.href;
     if (Object.values(found).every((id) => id === release)) {
-      if (retried) sessionStorage.removeItem('vantorel-mixed');
+      sessionStorage.removeItem('vantorel-mixed');
+      sessionStorage.removeItem('vantorel-cached');
       return;
     }
-    if (!retried) {
+    const worker = navigator.serviceWorker?.controller;
+    // The host's newer worker, if it has one, looked for now: a browser may wait a while.
+    if (worker) navigator.serviceWorker.getRegistration().then((registration) => registration?.update().catch(() => {}));
+    if (!mark('vantorel-mixed')) {
       sessionStorage.setItem('vantorel-mixed', location.href);
-      location.reload();
+    } else if (worker && !mark('vantorel-cached')) {
+      sessionStorage.setItem('vantorel-cached', location.href);
+      const channel = new MessageChannel();
+      const told = new Promise((done) => {
+        channel.port1.onmessage = done;
+      });
+      worker.postMessage('vantorel-cached-page', [channel.port2]);
+      await Promise.race([told, new Promise((done) => setTimeout(done, 1000))]);
+    } else {
+      throw new Error(`files of different releases: ${JSON.stringify(found)}`);
     }
-    throw new Error(`files of different releases: ${JSON.stringify(found)}`);
+    location.reload();
+    throw reloading;
   }
 
   async function load() {
     const module = await WebAssembly.compile(await moduleBytes());
-    checkRelease(module);
+    await checkRelease(module);
     let memory = null;
     const instance = await WebAssembly.instantiate(module, vantorelWasi(module, () => memory));
     const calls = instance.exports;
@@ -311,6 +329,7 @@
       if (pressed) press();
     },
     (error) => {
+      if (error === reloading) return;
       failed = true;
       clearTimeout(slow);
       say(texts.failed);

@@ -343,3 +343,54 @@ test(`a first visit downloads each file once, and a release only what changed, i
     await server.close();
   }
 });
+
+// A deploy half done, under max-age=3600: a visitor who holds A while the host has B's page
+// and worker but still A's other files runs A whole from the worker's cache, and computes;
+// once the deploy has finished (the HTTP cache now holding A's bytes under B's addresses) the
+// next visits reach B whole, never a page that cannot compute.
+test(`a deploy half done: A from the cache, then B once whole, in ${name}`, async () => {
+  const served = join(work, 'half');
+  cpSync(join(build, 'site'), served, { recursive: true });
+  const a = releaseOf(served);
+  const bFolder = join(work, 'half-b');
+  const b = nextRelease(join(build, 'site'), bFolder);
+  const server = await serve(served, { cacheControl: 'max-age=3600' });
+  const runs = async (page) => {
+    await page.waitForFunction(() => ['true', 'failed'].includes(document.documentElement.dataset.ready), {
+      timeout: 20000,
+    });
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), 'true', 'a page that computes');
+    await page.click('#btnComputeL1');
+    await page.waitForFunction(() => document.getElementById('txtL1').value !== '');
+    return (await seen(page)).releases;
+  };
+  try {
+    const first = await open(session.browser, server.url);
+    await installed(first, a);
+    await first.close();
+
+    for (const file of ['index.html', 'sw.js']) {
+      for (const suffix of ['', '.br', '.gz']) cpSync(join(bFolder, file + suffix), join(served, file + suffix));
+    }
+    const torn = await session.browser.newPage();
+    await torn.goto(server.url);
+    assert.deepEqual(await runs(torn), everyFile(a));
+    await torn.close();
+
+    rmSync(served, { recursive: true });
+    cpSync(bFolder, served, { recursive: true });
+    // The worker of B installs from the network where the HTTP cache holds A's bytes.
+    for (let visit = 0; ; visit++) {
+      const page = await session.browser.newPage();
+      await page.goto(server.url);
+      const releases = await runs(page);
+      await page.close();
+      if (JSON.stringify(releases) === JSON.stringify(everyFile(b))) break;
+      assert.deepEqual(releases, everyFile(a), 'a whole release');
+      assert.ok(visit < 3, 'B within three visits');
+      await new Promise((done) => setTimeout(done, 500));
+    }
+  } finally {
+    await server.close();
+  }
+});
