@@ -121,13 +121,23 @@ async function page(request) {
   }
 }
 
+// Another release's file that the network cannot give (a deploy half done): this release's,
+// which the page then finds of another release and loads again, from this cache.
 async function file(request, url) {
   const release = url.searchParams.get('v');
   if (release === null || release === RELEASE) {
     const cached = await fromCache(fileOf(url));
     if (cached) return cached;
   }
-  return fetch(request);
+  try {
+    const response = await fetch(request);
+    if (response.ok) return response;
+    return (await fromCache(fileOf(url))) || response;
+  } catch (error) {
+    const cached = await fromCache(fileOf(url));
+    if (cached) return cached;
+    throw error;
+  }
 }
 
 self.addEventListener('fetch', (event) => {

@@ -102,15 +102,28 @@
   async function checkRelease(module) {
     const found = releases(module);
     window.vantorelReleases = found;
-    const mark = (key) => sessionStorage.getItem(key) === location.href;
     if (Object.values(found).every((id) => id === release)) {
+      // Served from the cache after a mix: the host's newer worker looked for now, from a page
+      // that stays (a browser may otherwise wait a while, and a reload cuts the look short).
+      if (sessionStorage.getItem('vantorel-cached') === location.href) {
+        // (Kept for tests, which wait for it before they leave the page.)
+        window.vantorelUpdating = navigator.serviceWorker
+          .getRegistration()
+          .then((registration) => registration?.update())
+          .catch(() => {});
+      }
       sessionStorage.removeItem('vantorel-mixed');
       sessionStorage.removeItem('vantorel-cached');
       return;
     }
+    await loadAgain(new Error(`files of different releases: ${JSON.stringify(found)}`));
+  }
+
+  // Loads the page again, once from the network and then from the worker's cache, where its
+  // files differ or its module cannot be had (a deploy half done); ERROR where neither helps.
+  async function loadAgain(error) {
+    const mark = (key) => sessionStorage.getItem(key) === location.href;
     const worker = navigator.serviceWorker?.controller;
-    // The host's newer worker, if it has one, looked for now: a browser may wait a while.
-    if (worker) navigator.serviceWorker.getRegistration().then((registration) => registration?.update().catch(() => {}));
     if (!mark('vantorel-mixed')) {
       sessionStorage.setItem('vantorel-mixed', location.href);
     } else if (worker && !mark('vantorel-cached')) {
@@ -122,14 +135,21 @@
       worker.postMessage('vantorel-cached-page', [channel.port2]);
       await Promise.race([told, new Promise((done) => setTimeout(done, 1000))]);
     } else {
-      throw new Error(`files of different releases: ${JSON.stringify(found)}`);
+      throw error;
     }
     location.reload();
     throw reloading;
   }
 
   async function load() {
-    const module = await WebAssembly.compile(await moduleBytes());
+    let module;
+    try {
+      module = await WebAssembly.compile(await moduleBytes());
+    } catch (error) {
+      // The single file holds its module: nothing to load again.
+      if (typeof vantorelModuleBase64 === 'string') throw error;
+      await loadAgain(error);
+    }
     await checkRelease(module);
     let memory = null;
     const instance = await WebAssembly.instantiate(module, vantorelWasi(module, () => memory));

@@ -345,7 +345,7 @@ test(`a first visit downloads each file once, and a release only what changed, i
 });
 
 // A deploy half done, under max-age=3600: a visitor who holds A while the host has B's page
-// and worker but still A's other files runs A whole from the worker's cache, and computes;
+// and worker but still A's other files, or none, runs A whole from the worker's cache;
 // once the deploy has finished (the HTTP cache now holding A's bytes under B's addresses) the
 // next visits reach B whole, never a page that cannot compute.
 test(`a deploy half done: A from the cache, then B once whole, in ${name}`, async () => {
@@ -362,6 +362,8 @@ test(`a deploy half done: A from the cache, then B once whole, in ${name}`, asyn
     assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), 'true', 'a page that computes');
     await page.click('#btnComputeL1');
     await page.waitForFunction(() => document.getElementById('txtL1').value !== '');
+    // A visitor stays a while: the look for a newer worker the page made ends.
+    await page.evaluate(() => window.vantorelUpdating);
     return (await seen(page)).releases;
   };
   try {
@@ -376,6 +378,14 @@ test(`a deploy half done: A from the cache, then B once whole, in ${name}`, asyn
     await torn.goto(server.url);
     assert.deepEqual(await runs(torn), everyFile(a));
     await torn.close();
+    // And with the rest of A gone (404) while B's is not there yet.
+    for (const file of ['vantorel.css', 'wasi.js', 'vantorel.js', 'vantorel.wasm']) {
+      for (const suffix of ['', '.br', '.gz']) rmSync(join(served, file + suffix));
+    }
+    const gone = await session.browser.newPage();
+    await gone.goto(server.url);
+    assert.deepEqual(await runs(gone), everyFile(a));
+    await gone.close();
 
     rmSync(served, { recursive: true });
     cpSync(bFolder, served, { recursive: true });
