@@ -83,5 +83,20 @@
         <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
         <translation>Quellcode</translation>
     </message>
+    <message>
+        <source>Loading the calculator…</source>
+        <comment>below the calculator on the web page, while its code loads</comment>
+        <translation>Der Rechner wird geladen…</translation>
+    </message>
+    <message>
+        <source>The calculator could not be loaded. Reload the page to try again, or use the single-file page vantorel.html.</source>
+        <comment>below the calculator on the web page, when its code cannot load; Compute then does nothing</comment>
+        <translation>Der Rechner konnte nicht geladen werden. Laden Sie die Seite neu, um es erneut zu versuchen, oder verwenden Sie die Seite als Einzeldatei vantorel.html.</translation>
+    </message>
+    <message>
+        <source>This calculator needs JavaScript. Turn it on in the browser and reload the page.</source>
+        <comment>below the calculator on the web page, in a browser that runs no JavaScript</comment>
+        <translation>Dieser Rechner benötigt JavaScript. Aktivieren Sie es im Browser und laden Sie die Seite neu.</translation>
+    </message>
 </context>
 </TS>

@@ -83,5 +83,20 @@
         <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
         <translation>Código fuente</translation>
     </message>
+    <message>
+        <source>Loading the calculator…</source>
+        <comment>below the calculator on the web page, while its code loads</comment>
+        <translation>Cargando la calculadora…</translation>
+    </message>
+    <message>
+        <source>The calculator could not be loaded. Reload the page to try again, or use the single-file page vantorel.html.</source>
+        <comment>below the calculator on the web page, when its code cannot load; Compute then does nothing</comment>
+        <translation>No se pudo cargar la calculadora. Vuelva a cargar la página para intentarlo de nuevo, o use la página de un solo archivo vantorel.html.</translation>
+    </message>
+    <message>
+        <source>This calculator needs JavaScript. Turn it on in the browser and reload the page.</source>
+        <comment>below the calculator on the web page, in a browser that runs no JavaScript</comment>
+        <translation>Esta calculadora necesita JavaScript. Actívelo en el navegador y vuelva a cargar la página.</translation>
+    </message>
 </context>
 </TS>

@@ -83,5 +83,20 @@
         <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
         <translation>Code source</translation>
     </message>
+    <message>
+        <source>Loading the calculator…</source>
+        <comment>below the calculator on the web page, while its code loads</comment>
+        <translation>Chargement de la calculatrice…</translation>
+    </message>
+    <message>
+        <source>The calculator could not be loaded. Reload the page to try again, or use the single-file page vantorel.html.</source>
+        <comment>below the calculator on the web page, when its code cannot load; Compute then does nothing</comment>
+        <translation>Impossible de charger la calculatrice. Rechargez la page pour réessayer, ou utilisez la page en un seul fichier vantorel.html.</translation>
+    </message>
+    <message>
+        <source>This calculator needs JavaScript. Turn it on in the browser and reload the page.</source>
+        <comment>below the calculator on the web page, in a browser that runs no JavaScript</comment>
+        <translation>Cette calculatrice a besoin de JavaScript. Activez-le dans le navigateur et rechargez la page.</translation>
+    </message>
 </context>
 </TS>

@@ -83,5 +83,20 @@
         <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
         <translation>ソースコード</translation>
     </message>
+    <message>
+        <source>Loading the calculator…</source>
+        <comment>below the calculator on the web page, while its code loads</comment>
+        <translation>計算機を読み込んでいます…</translation>
+    </message>
+    <message>
+        <source>The calculator could not be loaded. Reload the page to try again, or use the single-file page vantorel.html.</source>
+        <comment>below the calculator on the web page, when its code cannot load; Compute then does nothing</comment>
+        <translation>計算機を読み込めませんでした。ページを再読み込みしてもう一度お試しいただくか、単一ファイル版のページ vantorel.html をお使いください。</translation>
+    </message>
+    <message>
+        <source>This calculator needs JavaScript. Turn it on in the browser and reload the page.</source>
+        <comment>below the calculator on the web page, in a browser that runs no JavaScript</comment>
+        <translation>この計算機には JavaScript が必要です。ブラウザーで有効にしてから、ページを再読み込みしてください。</translation>
+    </message>
 </context>
 </TS>

@@ -83,5 +83,20 @@
         <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
         <translation>Kod źródłowy</translation>
     </message>
+    <message>
+        <source>Loading the calculator…</source>
+        <comment>below the calculator on the web page, while its code loads</comment>
+        <translation>Wczytywanie kalkulatora…</translation>
+    </message>
+    <message>
+        <source>The calculator could not be loaded. Reload the page to try again, or use the single-file page vantorel.html.</source>
+        <comment>below the calculator on the web page, when its code cannot load; Compute then does nothing</comment>
+        <translation>Nie udało się wczytać kalkulatora. Wczytaj stronę ponownie, aby spróbować jeszcze raz, lub użyj strony w jednym pliku vantorel.html.</translation>
+    </message>
+    <message>
+        <source>This calculator needs JavaScript. Turn it on in the browser and reload the page.</source>
+        <comment>below the calculator on the web page, in a browser that runs no JavaScript</comment>
+        <translation>Ten kalkulator wymaga JavaScriptu. Włącz go w przeglądarce i wczytaj stronę ponownie.</translation>
+    </message>
 </context>
 </TS>

@@ -83,5 +83,20 @@
         <comment>a link below the calculator on the web page: the page&apos;s source code</comment>
         <translation>Исходный код</translation>
     </message>
+    <message>
+        <source>Loading the calculator…</source>
+        <comment>below the calculator on the web page, while its code loads</comment>
+        <translation>Загрузка калькулятора…</translation>
+    </message>
+    <message>
+        <source>The calculator could not be loaded. Reload the page to try again, or use the single-file page vantorel.html.</source>
+        <comment>below the calculator on the web page, when its code cannot load; Compute then does nothing</comment>
+        <translation>Не удалось загрузить калькулятор. Перезагрузите страницу, чтобы попробовать снова, или используйте страницу в одном файле vantorel.html.</translation>
+    </message>
+    <message>
+        <source>This calculator needs JavaScript. Turn it on in the browser and reload the page.</source>
+        <comment>below the calculator on the web page, in a browser that runs no JavaScript</comment>
+        <translation>Этому калькулятору нужен JavaScript. Включите его в браузере и перезагрузите страницу.</translation>
+    </message>
 </context>
 </TS>

@@ -139,7 +139,8 @@ __attribute__((export_name("vantorel_languages"))) const char* vantorel_language
 // Takes the language named in input slot 4 (a catalogue's name; anything else is English) for
 // every later text, and answers the page's own words in it: its lang tag, the boxes'
 // descriptions, the OK of the fault message (Qt's word, as in the window's message box) and
-// the line below the calculator.
+// the line below the calculator, and what the page says while its module loads, when it cannot
+// load and without JavaScript.
 __attribute__((export_name("vantorel_language"))) const char* vantorel_language() {
     using namespace vantorel;
     language = FindCatalogue(inputs[kLanguage]);
@@ -156,7 +157,8 @@ __attribute__((export_name("vantorel_language"))) const char* vantorel_language(
     };
     json += "},\"ok\":" + JsonString(Translated("QPlatformTheme", "OK", nullptr));
     json += ",\"about\":" + page(kPageAbout) + ",\"notices\":" + page(kPageNotices) +
-            ",\"source\":" + page(kPageSource);
+            ",\"source\":" + page(kPageSource) + ",\"loading\":" + page(kPageLoading) +
+            ",\"failed\":" + page(kPageFailed) + ",\"noscript\":" + page(kPageNoScript);
     return Answer(json + "}");
 }
 }

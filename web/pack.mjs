@@ -10,7 +10,7 @@
 // Usage: node pack.mjs MODULE.wasm SCRIPT.js ICONS_DIR OUT RSVG [NOTICES.txt SOURCE_INDEX.html]
 // SCRIPT.js is the page's script as the build writes it from vantorel.js.in.
 // The notices go into the folder as notices.txt, the source offer as source/index.html; the
-// single file carries the notices inside itself, where a link to notices.txt or source/ leads.
+// single file carries both inside itself, where its links to notices.txt and source/ lead.
 import { spawnSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -53,7 +53,11 @@ const focusable = controls.filter((c) => c.kind !== 'label').sort((a, b) => a.ta
 const html = [];
 for (const control of focusable) {
   if (control.kind === 'button') {
-    html.push(`<button id="${control.name}" type="button" lang="en" autofocus>${escape(control.text)}</button>`);
+    // Unable to compute until the module is ready (vantorel.js), and without JavaScript.
+    html.push(
+      `<button id="${control.name}" type="button" lang="en" autofocus aria-disabled="true"` +
+        ` aria-describedby="state">${escape(control.text)}</button>`,
+    );
     continue;
   }
   const label = labelOf(control);
@@ -69,9 +73,11 @@ for (const control of focusable) {
       // languages that write one (the reading stops there), and "tel" has no letters.
       ` inputmode="text" enterkeyhint="done"${description}>`,
   );
+  // Hidden: named by aria-describedby it is still the box's description, and so read once,
+  // not again as text after the box.
   if (control.description) {
     html.push(
-      `<span id="${control.name}-description" class="unseen">${escape(control.description)}</span>`,
+      `<span id="${control.name}-description" hidden>${escape(control.description)}</span>`,
     );
   }
 }
@@ -103,6 +109,7 @@ const page = (fields) =>
     .replace('@NOTICES@', () => escape(texts.en.notices))
     .replace('@SOURCE@', () => escape(texts.en.source))
     .replace('@OK@', () => escape(texts.en.ok))
+    .replace('@NOSCRIPT@', () => escape(texts.en.noscript))
     .replace('@TEXTS@', () => textsJson)
     .replace('@CONTROLS@', () => html.join('\n'))
     .replace('@CSP@', () => fields.csp)
@@ -151,7 +158,9 @@ const manifest = {
   display: 'standalone',
   background_color: '#efefef',
   theme_color: '#efefef',
-  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}`, sizes, type, purpose })),
+  // With the release in their addresses, as the page names its files, so that the browser and
+  // the worker ask for each under one address (one download).
+  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}?v=${placeholder}`, sizes, type, purpose })),
 };
 const files = {
   'index.html': page({
@@ -191,19 +200,28 @@ const script = [
 ].join('\n');
 // The notices inside the file, shown when a link leads to them (#notices), hidden otherwise.
 const notices = noticesPath
-  ? `<section id="notices" class="notices" aria-label="Notices"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
+  ? `<section id="notices" class="notices" aria-label="${escape(texts.en.notices)}"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
+  : '';
+// And the source offer, as source/index.html words it, its downloads where the release lays
+// them beside this file (source/NAME), its link to the notices to the notices inside.
+const source = sourceIndexPath
+  ? `<section id="source" class="notices" aria-label="${escape(texts.en.source)}">${readFileSync(sourceIndexPath, 'utf8')
+      .match(/<body>([\s\S]*)<\/body>/)[1]
+      .replace(/<(\/?)h1>/g, '<$1h2>')
+      .replace(/href="\.\.\/notices\.txt"/g, 'href="#notices"')
+      .replace(/href="(?![#/]|\.\.\/|[a-z]+:)([^"]*)"/g, 'href="source/$1"')}</section>\n`
   : '';
 const singleCss = notices
-  ? `${style}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n`
+  ? `${style}.notices:not(:target) { display: none; }\n.notices pre { white-space: pre-wrap; margin: 8px; }\n` +
+    '.notices { margin: 8px; }\n'
   : style;
 let single = page({
   csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(singleCss)}; img-src data:; base-uri 'none'; form-action 'none'`,
   head: `<style>${singleCss}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
-  scripts: `${notices}<script>${script}</script>`,
+  scripts: `${notices}${source}<script>${script}</script>`,
 }).replaceAll(placeholder, release);
 // No file lies beside the single one: its links to the notices and the source offer lead to
-// the notices inside it, which say where the source is.
-if (notices) {
-  single = single.replaceAll('href="notices.txt"', 'href="#notices"').replaceAll('href="source/"', 'href="#notices"');
-}
+// those inside it.
+if (notices) single = single.replaceAll('href="notices.txt"', 'href="#notices"');
+if (source) single = single.replaceAll('href="source/"', 'href="#source"');
 writeFileSync(join(out, 'vantorel.html'), single);

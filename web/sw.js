@@ -2,13 +2,15 @@
 // it is published, with never a file of one release in a page of another.
 // - The page itself (a navigation) is asked of the network first, past the HTTP cache (a host
 //   may let browsers keep it for an hour or a day); only when the network fails does the
-//   cache answer. A prompt to reload would run the old release on that first visit.
+//   cache answer. A prompt to reload would run the old release on that first visit. A page
+//   that found its files of two releases, twice, asks for its next load from the cache.
 // - The page asks for its other files with its release in their address (?v=ID), so that no
 //   cache of an earlier release can answer: this worker answers those of its own release
 //   from its cache, and sends those of any other release to the network.
-// - Installing, the worker stores its release whole: every file past the HTTP cache, checked
-//   against its SHA-256, so that a file published since (another release) fails the install
-//   and the release before stays. Once it takes over, it deletes the older caches and serves
+// - Installing, the worker stores its release whole: every file checked against its SHA-256,
+//   taken from the cache of the release before where unchanged, else as the page fetched it,
+//   past the HTTP cache only where that held another release's; a file published since
+//   (another release) fails the install and the release before stays. Once it takes over, it deletes the older caches and serves
 //   the open pages at once (claim), the first visit included.
 'use strict';
 
@@ -19,17 +21,42 @@ const FILES = @FILES@;
 
 const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
 
+// A file's bytes when they are the release's, else null.
+async function verified(response, digest) {
+  if (!response || !response.ok) return null;
+  const bytes = await response.arrayBuffer();
+  return hex(await crypto.subtle.digest('SHA-256', bytes)) === digest ? bytes : null;
+}
+
+// Each file once: from an earlier release's cache where it has not changed, else as the page
+// has just fetched it (its own address, through the HTTP cache, which then answers or
+// revalidates), and only where that is not the release's file past the HTTP cache.
 async function store() {
   const cache = await caches.open(CACHE);
+  const earlier = await Promise.all(
+    (await caches.keys()).filter((key) => key.startsWith('vantorel-') && key !== CACHE).map((key) => caches.open(key)),
+  );
   await Promise.all(
     Object.entries(FILES).map(async ([name, digest]) => {
-      const response = await fetch(new Request(name, { cache: 'reload' }));
-      if (!response.ok) throw new Error(`${name}: ${response.status}`);
-      const bytes = await response.arrayBuffer();
-      if (hex(await crypto.subtle.digest('SHA-256', bytes)) !== digest) {
-        throw new Error(`${name} is not the file of release ${RELEASE}`);
+      let type = null;
+      let bytes = null;
+      for (const old of earlier) {
+        const response = await old.match(name);
+        bytes = await verified(response, digest);
+        if (bytes) {
+          type = response.headers.get('Content-Type');
+          break;
+        }
       }
-      const type = response.headers.get('Content-Type');
+      const address = name === './' ? name : `${name}?v=${RELEASE}`;
+      for (const mode of bytes ? [] : ['default', 'reload']) {
+        const response = await fetch(new Request(address, { cache: mode }));
+        if (!response.ok) throw new Error(`${name}: ${response.status}`);
+        type = response.headers.get('Content-Type');
+        bytes = await verified(response, digest);
+        if (bytes) break;
+      }
+      if (!bytes) throw new Error(`${name} is not the file of release ${RELEASE}`);
       await cache.put(name, new Response(bytes, { headers: type ? { 'Content-Type': type } : {} }));
     }),
   );
@@ -69,7 +96,20 @@ async function fromCache(name) {
   return cache.match(name);
 }
 
+// Set by a page whose files came from two releases twice: its next load from this cache.
+let cachedPage = false;
+self.addEventListener('message', (event) => {
+  if (event.data !== 'vantorel-cached-page') return;
+  cachedPage = true;
+  event.ports[0]?.postMessage('');
+});
+
 async function page(request) {
+  if (cachedPage) {
+    cachedPage = false;
+    const cached = await fromCache(fileOf(new URL(request.url)));
+    if (cached) return cached;
+  }
   try {
     const response = await fetch(new Request(request, { cache: 'no-cache' }));
     if (response.ok) return response;
@@ -81,13 +121,23 @@ async function page(request) {
   }
 }
 
+// Another release's file that the network cannot give (a deploy half done): this release's,
+// which the page then finds of another release and loads again, from this cache.
 async function file(request, url) {
   const release = url.searchParams.get('v');
   if (release === null || release === RELEASE) {
     const cached = await fromCache(fileOf(url));
     if (cached) return cached;
   }
-  return fetch(request);
+  try {
+    const response = await fetch(request);
+    if (response.ok) return response;
+    return (await fromCache(fileOf(url))) || response;
+  } catch (error) {
+    const cached = await fromCache(fileOf(url));
+    if (cached) return cached;
+    throw error;
+  }
 }
 
 self.addEventListener('fetch', (event) => {

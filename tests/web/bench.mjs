@@ -7,6 +7,9 @@
 //   (BUILD/native), the two by turns five times and the medians taken, as a ratio; for the module as linked and after each of
 //   binaryen's levels (wasm-opt -O3, -Os, -Oz), with their sizes raw, with gzip and with
 //   brotli (both at their highest levels), the shipped one marked;
+// - a press with the defaults, the page's button.click() and the window's QPushButton::click()
+//   (BUILD/window), each until the L1 box holds the result, and the core alone of each, by
+//   turns five times, medians, as ratios;
 // - the separator lookup the page once made on every press (a new Intl.NumberFormat).
 // With --screenshot, the page after Compute is saved as a PNG of the client area.
 import { spawnSync } from 'node:child_process';
@@ -59,6 +62,34 @@ const perPress = (page) =>
     return rounds.sort((a, b) => a - b)[10];
   });
 
+// The page's press: button.click() until the L1 box holds the result, which the press writes
+// on its own turn; median of 21 rounds of 1,000, in microseconds.
+const pagePress = (page) =>
+  page.evaluate(() => {
+    const button = document.getElementById('btnComputeL1');
+    const l1 = document.getElementById('txtL1');
+    const rounds = [];
+    for (let round = 0; round < 21; round++) {
+      const start = performance.now();
+      for (let i = 0; i < 1000; i++) {
+        l1.value = '';
+        button.click();
+        if (l1.value !== '1491544586.75608') throw new Error(`press ${i}: the L1 box holds ${l1.value}`);
+      }
+      rounds.push(performance.now() - start); // ms per 1,000: us per press
+    }
+    return rounds.sort((a, b) => a - b)[10];
+  });
+// The window's, the same way (tests/web/window_press.cpp, built by scripts/web bench).
+const windowPress = () => {
+  const run = spawnSync(join(build, 'window', 'web', 'web_window_press'), ['21'], {
+    encoding: 'utf8',
+    env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' },
+  });
+  if (run.status !== 0) throw new Error(`web_window_press: ${run.status} ${run.stderr}`);
+  return Number(run.stdout) / 1000; // microseconds
+};
+
 const server = await serve(site);
 const { browser, close } = await launch('chromium');
 const servers = [];
@@ -109,7 +140,23 @@ try {
     );
   }
 
+  // A press side by side: the page's button.click() and the window's QPushButton::click(),
+  // each with the defaults until the L1 box holds the result, by turns five times, medians;
+  // and beside them the core alone, page and native, the same way.
   const page = await open(browser, server.url);
+  const presses = { page: [], window: [], core: [], native: [] };
+  for (let turn = 0; turn < 5; turn++) {
+    presses.window.push(windowPress());
+    presses.page.push(await pagePress(page));
+    presses.native.push(nativeTime());
+    presses.core.push(await perPress(page));
+  }
+  const [pagePressed, windowPressed, core, native] = ['page', 'window', 'core', 'native'].map((k) => median(presses[k]));
+  console.log(
+    `a press with the defaults, from the click to the result in the L1 box: ${pagePressed.toFixed(1)} us ` +
+      `in Chromium, ${windowPressed.toFixed(1)} us in the window (offscreen): ${(pagePressed / windowPressed).toFixed(2)}x; ` +
+      `the core alone ${core.toFixed(1)} us and ${native.toFixed(1)} us: ${(core / native).toFixed(2)}x`,
+  );
   const lookup = await page.evaluate(() => {
     const start = performance.now();
     for (let i = 0; i < 1000; i++) new Intl.NumberFormat(navigator.language).formatToParts(1.5);

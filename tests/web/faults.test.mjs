@@ -1,7 +1,8 @@
 // Faults of the page that the other tests let through (VANTOREL_BROWSER: chromium or
 // firefox), each case as a visitor or an assistive technology meets it: the live region
 // emptied between two presses of the same inputs, the focus back on Compute after a fault
-// raised with the focus in a box, a held Enter computing once, the module's stderr on the
+// raised with the focus in a box, a held Enter computing once, a fault withdrawing the results
+// said before, Enter in a box reached by touch or pen, the module's stderr on the
 // console, the first visit served by the worker, the page from a home-screen address and its
 // icons offline, and the single file's style allowed by its own policy.
 import assert from 'node:assert/strict';
@@ -121,6 +122,48 @@ describe(`the page in ${name}`, () => {
     const spoken = await page.evaluate(() => window.spoken.filter((text) => text !== ''));
     assert.equal(spoken.length, 1, JSON.stringify(spoken));
   });
+
+  test('a fault withdraws the results said before, as the window does', async () => {
+    await page.click('#btnComputeL1');
+    await page.waitForFunction(() => document.getElementById('results').textContent !== '');
+    await page.$eval('#txtSMA', (box) => {
+      box.value = '-1';
+    });
+    await page.click('#btnComputeL1');
+    await page.waitForFunction(() => document.getElementById('fault').open);
+    // Any announcement still pending would have come by now (50 ms after its press).
+    await new Promise((done) => setTimeout(done, 300));
+    assert.equal(await page.$eval('#results', (status) => status.textContent), '');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.getElementById('fault').open);
+    assert.deepEqual(
+      await page.evaluate(() => ['txtL1', 'txtVelocity', 'results'].map((id) => {
+        const element = document.getElementById(id);
+        return element.value ?? element.textContent;
+      })),
+      ['', '', ''],
+    );
+    await page.$eval('#txtSMA', (box) => {
+      box.value = '149597870691';
+    });
+  });
+
+  // Enter in a box reached by touch or pen closes the touch keyboard (the box loses the
+  // focus); reached by the mouse it stays, as a real keyboard's Enter does nothing there.
+  for (const [pointer, leaves] of [['touch', true], ['pen', true], ['mouse', false]]) {
+    test(`Enter in a box reached by ${pointer}: ${leaves ? 'the keyboard closes' : 'nothing'}`, async () => {
+      await page.focus('#txtM2');
+      await page.$eval(
+        '#txtM2',
+        (box, type) => box.dispatchEvent(new PointerEvent('pointerdown', { pointerType: type, bubbles: true })),
+        pointer,
+      );
+      await page.keyboard.press(enter);
+      const focus = await page.evaluate(() => document.activeElement?.id);
+      if (leaves) assert.notEqual(focus, 'txtM2');
+      else assert.equal(focus, 'txtM2');
+    });
+  }
 
   test("what the module writes to stderr (an abort's reason) reaches the console", async () => {
     const errors = [];

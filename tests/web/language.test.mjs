@@ -183,6 +183,25 @@ for (const [language, accept, lang, separator] of browsers) {
       }
     });
 
+    test('the single file: its notices and source offer inside it, named in the language', async () => {
+      const single = await open(session.browser, pathToFileURL(join(build, 'vantorel.html')).href);
+      try {
+        const words = await shown(single);
+        assert.deepEqual(words.links, ['#notices', '#source']);
+        const labels = await single.evaluate(() =>
+          ['notices', 'source'].map((id) => document.getElementById(id)?.getAttribute('aria-label')),
+        );
+        assert.deepEqual(labels, [words.notices, words.source]);
+        assert.notDeepEqual(labels, [english.notices, english.source]);
+        // The offer names the release's downloads, where the release lays them beside the file.
+        const offered = await single.$$eval('#source a', (anchors) => anchors.map((a) => a.getAttribute('href')));
+        assert.ok(offered.some((href) => /^source\/vantorel-.*-source\.tar\.gz$/.test(href)), JSON.stringify(offered));
+        assert.ok(offered.every((href) => href === '#notices' || href.startsWith('source/')), JSON.stringify(offered));
+      } finally {
+        await single.close();
+      }
+    });
+
     test('the announcement, with the numbers in the browser\'s separator', async () => {
       const seen = await compute(page, {});
       assert.equal(seen.open, false);

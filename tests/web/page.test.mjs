@@ -357,6 +357,9 @@ describe(`the page in ${name}`, () => {
       assert.equal(text(node.description), description);
       assert.equal(text(node.value), shown);
     }
+    // Each description is read once, as its box's: nowhere in the page as text besides.
+    const read = nodes.filter((n) => !n.ignored && text(n.role) === 'StaticText').map((n) => text(n.name));
+    for (const [, description] of boxes) assert.ok(!read.includes(description), `${description}, read as text`);
     assert.ok(named('button', 'Compute'));
     assert.equal(property(named('button', 'Compute'), 'focused'), true);
     const status = nodes.find((n) => text(n.role) === 'status');

@@ -3,10 +3,13 @@
 // comes back after release B is published (B: one word of the page changed, so that only the
 // page and the release id differ) and runs B at once; offline afterwards, B again; and every
 // page it ever shows is of one release, the page's, style's, scripts' and module's ids alike.
-// And the folder's files compressed beside themselves, as the test server sends them.
+// And the folder's files compressed beside themselves, as the test server sends them; a page
+// with any one file of another release, which runs nothing of the mix; the release id of a
+// change to the worker alone; a first visit downloading each file once, and a release only
+// the files that changed.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { get } from 'node:http';
+import { get, request as httpRequest } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
@@ -35,23 +38,29 @@ const releaseOf = (folder) => {
   return wasm.subarray(wasm.length - 16).toString('latin1');
 };
 
-// Release B of FOLDER: its files with the release put back to the placeholder, the page's
-// title one word longer, stamped again as the build stamps (a new id, a new worker).
-function nextRelease(folder, out) {
+// FOLDER's files copied to OUT with the release put back to the placeholder, as the packer
+// wrote them before stamping (the module's release section is dropped by stamp() itself).
+function unstamped(folder, out) {
   cpSync(folder, out, { recursive: true });
   const old = releaseOf(folder);
   for (const file of listFiles(out)) {
     const path = join(out, file);
-    if (file === 'sw.js' || /\.(br|gz)$/.test(file)) continue;
+    if (file === 'sw.js' || /\.(br|gz|wasm)$/.test(file)) continue;
     const bytes = readFileSync(path);
-    if (file.endsWith('.wasm')) continue; // stamp() drops its release section
     writeFileSync(path, Buffer.from(bytes.toString('latin1').replaceAll(old, placeholder), 'latin1'));
   }
+}
+const worker = () => readFileSync(join(here, '../../web/sw.js'), 'utf8');
+
+// Release B of FOLDER: its files unstamped, the page's title one word longer, stamped again
+// as the build stamps (a new id, a new worker).
+function nextRelease(folder, out) {
+  unstamped(folder, out);
   const page = readFileSync(join(out, 'index.html'), 'utf8');
   const changed = page.replace(/<title>([^<]*)<\/title>/, '<title>$1 B</title>');
   assert.notEqual(changed, page, 'the page has a title');
   writeFileSync(join(out, 'index.html'), changed);
-  return stamp(out, readFileSync(join(here, '../../web/sw.js'), 'utf8'));
+  return stamp(out, worker());
 }
 
 // What the page shows of its release: its title, and each file's release id.
@@ -189,6 +198,207 @@ test('every file is served compressed where the browser takes it, the same bytes
         const decoded = encoding === 'br' ? brotliDecompressSync(body) : encoding ? gunzipSync(body) : body;
         assert.deepEqual(decoded, original, `${file} for ${accept}`);
       }
+    }
+  } finally {
+    await server.close();
+  }
+});
+
+test('a release that changes only the worker has an id of its own', () => {
+  const a = join(work, 'worker-a');
+  const b = join(work, 'worker-b');
+  unstamped(join(build, 'site'), a);
+  unstamped(join(build, 'site'), b);
+  assert.equal(stamp(a, worker()), releaseOf(join(build, 'site')));
+  const other = stamp(b, worker().replace("'use strict';", "'use strict';\n// changed"));
+  assert.notEqual(other, releaseOf(join(build, 'site')));
+  assert.ok(readFileSync(join(b, 'sw.js'), 'utf8').includes(`const RELEASE = '${other}';`));
+});
+
+// A page of release A with one of its files (and its compressed forms) from release B, as a
+// host that copies file by file serves it: the page takes none of it for a release, loads
+// once more, and then runs nothing of the mix.
+const mixes = { page: 'index.html', style: 'vantorel.css', wasi: 'wasi.js', script: 'vantorel.js', module: 'vantorel.wasm' };
+test(`a page with any one file of another release is not run as one, in ${name}`, async () => {
+  const b = join(work, 'mix-b');
+  nextRelease(join(build, 'site'), b);
+  for (const [part, file] of Object.entries(mixes)) {
+    const served = join(work, `mix-${part}`);
+    cpSync(join(build, 'site'), served, { recursive: true });
+    for (const suffix of ['', '.br', '.gz']) cpSync(join(b, file + suffix), join(served, file + suffix));
+    const server = await serve(served);
+    try {
+      const page = await session.browser.newPage();
+      await page.goto(server.url);
+      await page.waitForFunction(() => ['true', 'failed'].includes(document.documentElement.dataset.ready), {
+        timeout: 20000,
+      });
+      const found = await page.evaluate(() => ({
+        ready: document.documentElement.dataset.ready,
+        releases: window.vantorelReleases,
+      }));
+      assert.equal(found.ready, 'failed', `${part} of another release: ${JSON.stringify(found.releases)}`);
+      assert.equal(new Set(Object.values(found.releases)).size, 2, part);
+      await page.close();
+    } finally {
+      await server.close();
+    }
+  }
+});
+
+test('the server sends the encoding of the higher q, the source offer from beside, and answers other methods 405', async () => {
+  const site = join(build, 'site');
+  const server = await serve(site);
+  const ask = (method, headers) =>
+    new Promise((done, fail) => {
+      const request = httpRequest(`${server.url}vantorel.js`, { method, headers }, (response) => {
+        response.resume();
+        done(response);
+      });
+      request.on('error', fail);
+      request.end();
+    });
+  try {
+    for (const [accept, encoding] of [
+      ['gzip;q=1.0, br;q=0.1', 'gzip'],
+      ['br;q=0.5, gzip;q=0.5', 'br'],
+      ['br;q=0, gzip', 'gzip'],
+      ['*', 'br'],
+      ['identity', undefined],
+    ]) {
+      assert.equal((await ask('GET', { 'Accept-Encoding': accept })).headers['content-encoding'], encoding, accept);
+    }
+    // What source/ offers from a folder beside the site's (scripts/web serve), nothing else.
+    const beside = join(work, 'offer');
+    cpSync(join(site, 'notices.txt'), join(beside, 'vantorel-source.tar.gz'));
+    cpSync(join(site, 'notices.txt'), join(work, 'outside.txt'));
+    const offering = await serve(site, { also: [beside] });
+    try {
+      const status = async (path) => (await fetch(`${offering.url}${path}`)).status;
+      assert.equal(await status('source/vantorel-source.tar.gz'), 200);
+      assert.equal(await status('source/%2E%2E/outside.txt'), 404);
+      assert.equal(await status('vantorel-source.tar.gz'), 404);
+    } finally {
+      await offering.close();
+    }
+    for (const method of ['POST', 'PUT', 'DELETE']) {
+      const response = await ask(method, {});
+      assert.equal(response.statusCode, 405, method);
+      assert.equal(response.headers.allow, 'GET, HEAD', method);
+    }
+  } finally {
+    await server.close();
+  }
+});
+
+// What each path cost, from the server's record: the answers with a body, and their bytes.
+const downloads = (requests) => {
+  const found = {};
+  for (const { path, status, bytes } of requests) {
+    if (status !== 200) continue;
+    found[path] ??= { times: 0, bytes: 0 };
+    found[path].times += 1;
+    found[path].bytes += bytes;
+  }
+  return found;
+};
+const total = (found) => Object.values(found).reduce((sum, { bytes }) => sum + bytes, 0);
+
+test(`a first visit downloads each file once, and a release only what changed, in ${name}`, async (t) => {
+  const served = join(work, 'once');
+  cpSync(join(build, 'site'), served, { recursive: true });
+  const a = releaseOf(served);
+  const server = await serve(served);
+  try {
+    const first = await open(session.browser, server.url);
+    await installed(first, a);
+    await first.close();
+    const visit = downloads(server.requests);
+    const twice = Object.entries(visit).filter(([, { times }]) => times > 1);
+    assert.deepEqual(twice, [], 'downloaded more than once');
+    t.diagnostic(`first visit: ${total(visit)} bytes in ${Object.keys(visit).length} files`);
+
+    // B: the files that kept their bytes (the icons, the notices) are not downloaded again,
+    // nor is any file twice.
+    const b = nextRelease(join(build, 'site'), join(work, 'once-b'));
+    const kept = listFiles(served).filter(
+      (file) => !/\.(br|gz)$/.test(file) && Buffer.compare(readFileSync(join(served, file)), readFileSync(join(work, 'once-b', file))) === 0,
+    );
+    assert.ok(kept.some((file) => file.endsWith('.png')), JSON.stringify(kept));
+    rmSync(served, { recursive: true });
+    cpSync(join(work, 'once-b'), served, { recursive: true });
+    server.requests.length = 0;
+    const second = await open(session.browser, server.url);
+    await installed(second, b);
+    await second.close();
+    const update = downloads(server.requests);
+    assert.deepEqual(Object.entries(update).filter(([, { times }]) => times > 1), [], 'downloaded more than once');
+    // Those the new page itself names (under the new release's address) it fetches; the
+    // worker takes the rest from the release before.
+    const page = readFileSync(join(served, 'index.html'), 'utf8');
+    const again = kept.filter((file) => `/${file}` in update && !page.includes(`"${file}?v=${b}"`));
+    assert.deepEqual(again, [], 'unchanged, downloaded again');
+    t.diagnostic(`update: ${total(update)} bytes in ${Object.keys(update).length} files`);
+  } finally {
+    await server.close();
+  }
+});
+
+// A deploy half done, under max-age=3600: a visitor who holds A while the host has B's page
+// and worker but still A's other files, or none, runs A whole from the worker's cache;
+// once the deploy has finished (the HTTP cache now holding A's bytes under B's addresses) the
+// next visits reach B whole, never a page that cannot compute.
+test(`a deploy half done: A from the cache, then B once whole, in ${name}`, async () => {
+  const served = join(work, 'half');
+  cpSync(join(build, 'site'), served, { recursive: true });
+  const a = releaseOf(served);
+  const bFolder = join(work, 'half-b');
+  const b = nextRelease(join(build, 'site'), bFolder);
+  const server = await serve(served, { cacheControl: 'max-age=3600' });
+  const runs = async (page) => {
+    await page.waitForFunction(() => ['true', 'failed'].includes(document.documentElement.dataset.ready), {
+      timeout: 20000,
+    });
+    assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), 'true', 'a page that computes');
+    await page.click('#btnComputeL1');
+    await page.waitForFunction(() => document.getElementById('txtL1').value !== '');
+    // A visitor stays a while: the look for a newer worker the page made ends.
+    await page.evaluate(() => window.vantorelUpdating);
+    return (await seen(page)).releases;
+  };
+  try {
+    const first = await open(session.browser, server.url);
+    await installed(first, a);
+    await first.close();
+
+    for (const file of ['index.html', 'sw.js']) {
+      for (const suffix of ['', '.br', '.gz']) cpSync(join(bFolder, file + suffix), join(served, file + suffix));
+    }
+    const torn = await session.browser.newPage();
+    await torn.goto(server.url);
+    assert.deepEqual(await runs(torn), everyFile(a));
+    await torn.close();
+    // And with the rest of A gone (404) while B's is not there yet.
+    for (const file of ['vantorel.css', 'wasi.js', 'vantorel.js', 'vantorel.wasm']) {
+      for (const suffix of ['', '.br', '.gz']) rmSync(join(served, file + suffix));
+    }
+    const gone = await session.browser.newPage();
+    await gone.goto(server.url);
+    assert.deepEqual(await runs(gone), everyFile(a));
+    await gone.close();
+
+    rmSync(served, { recursive: true });
+    cpSync(bFolder, served, { recursive: true });
+    // The worker of B installs from the network where the HTTP cache holds A's bytes.
+    for (let visit = 0; ; visit++) {
+      const page = await session.browser.newPage();
+      await page.goto(server.url);
+      const releases = await runs(page);
+      await page.close();
+      if (JSON.stringify(releases) === JSON.stringify(everyFile(b))) break;
+      assert.deepEqual(releases, everyFile(a), 'a whole release');
+      assert.ok(visit < 3, 'B within three visits');
+      await new Promise((done) => setTimeout(done, 500));
     }
   } finally {
     await server.close();

@@ -1,0 +1,148 @@
+// The page while its module loads and when it cannot (VANTOREL_BROWSER: chromium or firefox),
+// as a visitor on a poor connection meets it: the module answered 404, corrupted or cut off,
+// the page says so in the visitor's language, Compute says it cannot compute, and a press
+// raises no error; the module late, Compute says the page is loading, and five presses
+// meanwhile give one Compute once it has come; without JavaScript, the page says it needs it.
+import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { after, before, test } from 'node:test';
+import { launch } from './browser.mjs';
+import { serve } from '../../web/server.mjs';
+
+const name = process.env.VANTOREL_BROWSER || 'chromium';
+const build = resolve(process.env.VANTOREL_BUILD || 'build-web');
+const site = join(build, 'site');
+const results = { l1: '1491544586.75608', velocity: '29489.4285880961' };
+
+const work = mkdtempSync(join(tmpdir(), 'vantorel-loading-'));
+// The page's own words, as the packer wrote them into it, by language.
+const catalogues = JSON.parse(
+  readFileSync(join(site, 'index.html'), 'utf8').match(/<script type="application\/json" id="texts">(.*?)<\/script>/s)[1],
+);
+let session;
+let german;
+before(async () => {
+  session = await launch(name);
+  german = await launch(name, 'de-DE');
+});
+after(async () => {
+  await session?.close();
+  await german?.close();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// The folder with its module spoiled by SPOIL (the folder's path), without its compressed
+// forms, so that the spoiled file is the one sent.
+function spoiled(label, spoil) {
+  const copy = join(work, label);
+  cpSync(site, copy, { recursive: true });
+  for (const suffix of ['.br', '.gz']) rmSync(join(copy, `vantorel.wasm${suffix}`));
+  spoil(copy);
+  return copy;
+}
+
+// What the page shows of its state, and the errors it raised.
+const seen = (page) =>
+  page.evaluate(() => ({
+    ready: document.documentElement.dataset.ready ?? '',
+    state: document.getElementById('state').textContent,
+    disabled: document.getElementById('btnComputeL1').getAttribute('aria-disabled'),
+    l1: document.getElementById('txtL1').value,
+  }));
+
+async function visit(browser, folder, options, body) {
+  const server = await serve(folder, options);
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  try {
+    await page.goto(server.url);
+    await body(page, errors);
+  } finally {
+    await page.close();
+    await server.close();
+  }
+}
+
+const cases = [
+  ['answered 404', spoiled('missing', (copy) => rmSync(join(copy, 'vantorel.wasm'))), {}],
+  [
+    'corrupted',
+    spoiled('corrupt', (copy) => {
+      const wasm = readFileSync(join(copy, 'vantorel.wasm'));
+      wasm.fill(0x55, 8, 4096);
+      writeFileSync(join(copy, 'vantorel.wasm'), wasm);
+    }),
+    {},
+  ],
+  ['cut off', site, { hold: (path) => (path.endsWith('.wasm') ? 'drop' : undefined) }],
+];
+
+for (const [label, folder, options] of cases) {
+  test(`the module ${label}: the page says so, and Compute says it cannot compute, in ${name}`, async () => {
+    await visit(session.browser, folder, options, async (page, errors) => {
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'failed', { timeout: 20000 });
+      assert.deepEqual(await seen(page), { ready: 'failed', state: catalogues.en.failed, disabled: 'true', l1: '' });
+      await page.click('#btnComputeL1');
+      await page.click('#btnComputeL1');
+      await page.waitForFunction((text) => document.getElementById('state').textContent === text, {}, catalogues.en.failed);
+      assert.deepEqual(errors, []);
+      assert.equal((await seen(page)).l1, '');
+    });
+  });
+}
+
+test(`the module missing, in a German browser: the message in German, in ${name}`, async () => {
+  assert.notEqual(catalogues.de.failed, catalogues.en.failed);
+  await visit(german.browser, cases[0][1], {}, async (page) => {
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'failed', { timeout: 20000 });
+    assert.equal((await seen(page)).state, catalogues.de.failed);
+  });
+});
+
+test(`the module 3 s late: Compute says the page is loading; five presses, one Compute, in ${name}`, async () => {
+  let release;
+  const arrived = new Promise((done) => {
+    release = done;
+  });
+  const hold = (path) => (path.endsWith('.wasm') ? arrived : undefined);
+  await visit(session.browser, site, { hold }, async (page) => {
+    await page.waitForSelector('#btnComputeL1');
+    await page.evaluate(() => {
+      const status = document.getElementById('results');
+      window.spoken = [];
+      new MutationObserver(() => window.spoken.push(status.textContent)).observe(status, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    });
+    for (let i = 0; i < 5; i++) await page.click('#btnComputeL1');
+    assert.deepEqual(await seen(page), { ready: '', state: catalogues.en.loading, disabled: 'true', l1: '' });
+    setTimeout(release, 3000);
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 20000 });
+    await page.waitForFunction(() => window.spoken.some((text) => text !== ''));
+    // Any further Compute would have spoken by now (each speaks 50 ms after its press).
+    await new Promise((done) => setTimeout(done, 500));
+    const spoken = await page.evaluate(() => window.spoken.filter((text) => text !== ''));
+    assert.equal(spoken.length, 1, JSON.stringify(spoken));
+    assert.deepEqual(await seen(page), { ready: 'true', state: '', disabled: null, l1: results.l1 });
+  });
+});
+
+test(`without JavaScript the page says it needs it`, { skip: name !== 'chromium' && 'Chromium only' }, async () => {
+  const server = await serve(site);
+  const page = await session.browser.newPage();
+  try {
+    await page.setJavaScriptEnabled(false);
+    await page.goto(server.url);
+    const text = await page.evaluate(() => document.body.innerText);
+    assert.ok(text.includes(catalogues.en.noscript), text);
+    assert.equal(await page.$eval('#btnComputeL1', (button) => button.getAttribute('aria-disabled')), 'true');
+  } finally {
+    await page.close();
+    await server.close();
+  }
+});
