@@ -15,7 +15,7 @@ setup=$1 folder=$2 version=$3 source=$4
 HARNESS_NAME=windows_installer
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/drive_program.sh"
-require_tools makensis wrestool import
+require_tools makensis wrestool import script
 drive_c=$WINEPREFIX/drive_c
 
 # The installer asks for no rights: only an install for all users needs them.
@@ -244,13 +244,18 @@ for target in "$made\\日本 ñ\\Vantorel" "$made\\Autre"; do
     [ "$(entries)" = 1 ] || fail "/D=$target: $(entries) entries in Apps and Features"
     pass "/D=$target: installed there${previous:+, the install in $previous moved}"
 done
-# A silent message naming the folder, every letter kept: UTF-8 to a file.
+# A silent message naming the folder, every letter kept: UTF-8 to a file; UTF-16 to a console
+# (Wine's, in a terminal of its own: bytes in the console's code page would come out spoiled).
 start_program "$dir/vantorel.exe"
 expect_setup 3 "over the running program in $target" "$setup" /S
-quit_program
 tr -d '\r' <"$harness_work/setup.err" | grep -qF "$target\\" ||
-    fail "the message lost letters of $target: $(od -An -c "$harness_work/setup.err" | head -4)"
-pass "the silent message names $target in UTF-8"
+    fail "the message to a file lost letters of $target: $(od -An -c "$harness_work/setup.err" | head -4)"
+VANTOREL_COMMAND="$(windows_path "$setup") /S" timeout 300 script -qec 'wine cmd /c %VANTOREL_COMMAND%' \
+    /dev/null </dev/null >"$harness_work/console" 2>&1 || true
+tr -d '\r' <"$harness_work/console" | grep -qF "$target\\" ||
+    fail "the message to a console lost letters of $target: $(od -An -c "$harness_work/console" | head -4)"
+quit_program
+pass "the silent message names $target whole, in UTF-8 to a file and on a console"
 expect_setup 0 "an upgrade without /D=" "$setup" /S
 [ "$(installed_dir HKCU)" = "$dir" ] || fail "an upgrade without /D= went to $(installed_dir HKCU)"
 pass "an upgrade without /D= stays in $target"
