@@ -41,7 +41,8 @@ element() {
 }
 # The AutomationIds as docs/accessibility.md gives them, which is what a script for a screen
 # reader, or a test tool, looks for.
-id_prefix=$([ "$announcement" = notification ] && echo QApplication. || true)
+id_prefix=
+[ "$announcement" != notification ] || id_prefix=QApplication.
 
 # The tree walked again into $harness_work/tree: whether it holds TEXT; how many windows.
 tree_holds() { tree >"$harness_work/tree" && grep -qF "$1" "$harness_work/tree"; }
