@@ -8,6 +8,7 @@ OUT_DIR is made anew. The installer's address is VANTOREL_RELEASE_URL (by defaul
 https://vantorel.org/download) followed by /SETUP_EXE's name."""
 
 import os
+import re
 import shutil
 import sys
 
@@ -21,6 +22,13 @@ FORMAT = "1.6.0"
 LOCALE = "en-US"
 PUBLISHER = "The Vantorel developers"
 SITE = "https://vantorel.org/"
+# The MIT licence's text, at an address that lasts (the site itself holds no copy).
+LICENSE_URL = "https://spdx.org/licenses/MIT.html"
+INSTALLER_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "windows",
+                                "vantorel.nsi")
+# What winget is to make of each exit code the installer defines (EXIT_NAME in vantorel.nsi).
+RESPONSES = {"CANCELLED": "cancelledByUser", "IN_USE": "packageInUse",
+             "DOWNGRADE": "downgrade", "RIGHTS": "custom"}
 
 
 class Dumper(yaml.SafeDumper):
@@ -40,7 +48,7 @@ def locale_file(version):
     return {
         "PackageIdentifier": ID, "PackageVersion": version, "PackageLocale": LOCALE,
         "Publisher": PUBLISHER, "PublisherUrl": SITE, "PackageName": "Vantorel",
-        "PackageUrl": SITE, "License": "MIT",
+        "PackageUrl": SITE, "License": "MIT", "LicenseUrl": LICENSE_URL,
         "Copyright": f"Copyright (c) 2026 {PUBLISHER}",
         "ShortDescription": "Finds the inner Lagrange point L1 of two bodies and the orbital "
                             "speed there.",
@@ -55,10 +63,21 @@ def locale_file(version):
     }
 
 
+def exit_codes():
+    """The installer's exit codes, as vantorel.nsi defines them, each with its response."""
+    with open(INSTALLER_SCRIPT, encoding="utf-8") as f:
+        codes = re.findall(r"^!define EXIT_(\w+) (\d+)$", f.read(), re.M)
+    unknown = sorted(name for name, _ in codes if name not in RESPONSES)
+    if not codes or unknown:
+        raise SystemExit(f"winget.py: no winget response for the installer's EXIT_{unknown}")
+    return [{"InstallerReturnCode": int(code), "ReturnResponse": RESPONSES[name]}
+            for name, code in sorted(codes, key=lambda c: int(c[1]))]
+
+
 def installer_file(version, url, sha256):
-    # The installer's own switches (windows/vantorel.nsi): /S silent, /CurrentUser or
-    # /AllUsers for the scope, /D= the folder (last on the line); its exit codes 3 and 4 for
-    # a running program and a newer version already installed.
+    # The installer's own switches (windows/vantorel.nsi): /S silent (its progress is no
+    # window either), /CurrentUser or /AllUsers for the scope, /D= the folder (the installer
+    # reads switches after it too, so any order a client uses holds).
     def scope(name, switch, elevation=None):
         entry = {"Architecture": "x64", "Scope": name, "InstallerUrl": url,
                  "InstallerSha256": sha256, "InstallerSwitches": {"Custom": switch}}
@@ -69,11 +88,11 @@ def installer_file(version, url, sha256):
     return {
         "PackageIdentifier": ID, "PackageVersion": version,
         "Platform": ["Windows.Desktop"], "MinimumOSVersion": "10.0.0.0",
-        "InstallerType": "nullsoft", "InstallModes": ["interactive", "silent"],
+        "InstallerType": "nullsoft",
+        "InstallModes": ["interactive", "silent", "silentWithProgress"],
         "InstallerSwitches": {"Silent": "/S", "SilentWithProgress": "/S",
                               "InstallLocation": "/D=<INSTALLPATH>"},
-        "ExpectedReturnCodes": [{"InstallerReturnCode": 3, "ReturnResponse": "packageInUse"},
-                                {"InstallerReturnCode": 4, "ReturnResponse": "downgrade"}],
+        "ExpectedReturnCodes": exit_codes(),
         "UpgradeBehavior": "install", "ProductCode": "Vantorel",
         "AppsAndFeaturesEntries": [{"DisplayName": "Vantorel", "Publisher": PUBLISHER,
                                     "DisplayVersion": version, "ProductCode": "Vantorel"}],

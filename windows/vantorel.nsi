@@ -5,9 +5,10 @@
 ; file is in use (the program running) or cannot be written.
 ;
 ; Switches: /S silent; /CurrentUser or /AllUsers (without either: the mode of an earlier
-; install, else the current user); /D=FOLDER (last, unquoted); /AllowDowngrade to replace a
-; newer version silently. Exit codes: 0 installed, 1 cancelled, 3 a file in use or not
-; writable, 4 a newer version is installed, 5 all users needs administrator rights.
+; install, else the current user); /D=FOLDER (unquoted; switches after it are still read as
+; switches); /AllowDowngrade to replace a newer version silently. Exit codes: 0 installed,
+; 1 cancelled, 3 a file in use or not writable, 4 a newer version is installed, 5 all users
+; needs administrator rights. The uninstaller's are the same: 0, 1, 3, 5.
 ;
 ; makensis -DVERSION=... -DLISTS=... -DSIZE_KB=... -DICON=... -DLICENSE=... -DOUTFILE=...
 ;   [-DSIGN=COMMAND] signs the uninstaller and the installer: COMMAND FILE
@@ -31,6 +32,7 @@ ManifestSupportedOS all
 !define FILES_LIST "Vantorel.files"
 !define STAGING "~Vantorel.new"
 !define BACKUP "~Vantorel.old"
+!define EXIT_CANCELLED 1
 !define EXIT_IN_USE 3
 !define EXIT_DOWNGRADE 4
 !define EXIT_RIGHTS 5
@@ -68,6 +70,8 @@ Var Failed          ; the file that stopped the install
 Var RadioUser
 Var RadioAll
 Var DirText
+Var MadeRoot        ; the outermost folder of $INSTDIR that an installer made, or ""
+Var OldMadeRoot     ; the earlier install's
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -113,8 +117,20 @@ Function ${PFX}Fail  ; CODE MESSAGE on the stack (message on top)
     ${If} $2 P<> 0
     ${AndIf} $2 P<> -1
       StrCpy $0 "${APP} setup: $0$\r$\n"
-      StrLen $3 $0
-      System::Call 'kernel32::WriteFile(p r2, m r0, i r3, *i .r4, p 0)'
+      ; A console takes UTF-16; a pipe or a file gets UTF-8, which no code page spoils.
+      System::Call 'kernel32::GetConsoleMode(p r2, *i .r3) i.r4'
+      ${If} $4 <> 0
+        StrLen $3 $0
+        System::Call 'kernel32::WriteConsoleW(p r2, w r0, i r3, *i .r4, p 0)'
+      ${Else}
+        System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w r0, i -1, p 0, i 0, p 0, p 0) i.r3'
+        System::Alloc $3
+        Pop $5
+        System::Call 'kernel32::WideCharToMultiByte(i 65001, i 0, w r0, i -1, p r5, i r3, p 0, p 0)'
+        IntOp $3 $3 - 1  ; without the closing NUL
+        System::Call 'kernel32::WriteFile(p r2, p r5, i r3, *i .r4, p 0)'
+        System::Free $5
+      ${EndIf}
     ${EndIf}
   ${Else}
     MessageBox MB_OK|MB_ICONSTOP "$0"
@@ -209,9 +225,30 @@ Function ${PFX}FindUnwritable
   Call ${PFX}ForEachListed
   !insertmacro VANTOREL_FILES ${PFX}CheckOne
   StrCpy $R0 "Uninstall.exe"
-  Call ${PFX}CheckOne
+  ${If} "$R1\$R0" != $EXEPATH  ; the uninstaller run in place, which moves itself away
+    Call ${PFX}CheckOne
+  ${EndIf}
   StrCpy $R0 "${FILES_LIST}"
   Call ${PFX}CheckOne
+FunctionEnd
+
+; Removes the folder $R1 and the empty folders above it, as far as $R2 (the outermost folder
+; an installer made, which holds $R1; "" for none): the parents a /D= made go with the install.
+Function ${PFX}RemoveMade
+  StrCpy $0 $R1
+  StrLen $1 $R2
+  ${Do}
+    RMDir $0
+    StrCpy $2 $0 $1
+    StrCpy $3 $0 1 $1
+    ${If} $R2 == ""
+    ${OrIf} $2 != $R2
+    ${OrIf} $3 == ""  ; $R2 itself was the last
+    ${OrIf} $3 != "\"
+      ${ExitDo}
+    ${EndIf}
+    ${GetParent} "$0" $0
+  ${Loop}
 FunctionEnd
 
 Function ${PFX}CheckFolder  ; stops with EXIT_IN_USE when FindUnwritable finds a file
@@ -240,7 +277,9 @@ Function ApplyMode
   ${EndIf}
   ${If} $OldDir != ""
   ${AndIfNot} ${FileExists} "$OldDir\*.*"
-    StrCpy $OldDir ""  ; registered, but its folder is gone: nothing to upgrade
+    ; Registered, but its folder is gone: nothing to upgrade, nor a version to compare with.
+    StrCpy $OldDir ""
+    StrCpy $OldVersion ""
   ${EndIf}
   StrCpy $DirText "Setup will install ${APP} ${VERSION} in the following folder."
   ${If} $OldDir != ""
@@ -295,8 +334,47 @@ Function CheckDowngrade
   Push 1
 FunctionEnd
 
+; Windows' setup takes all after /D= as the folder; a client that puts switches there
+; (older winget clients put the folder before the custom switches) still has them read:
+; taken off the folder ($INSTDIR) and appended to the switches ($R0).
+!macro SWITCH_AFTER_FOLDER SWITCH
+  StrLen $3 " ${SWITCH}"
+  StrCpy $4 $1 "" -$3
+  ${If} $4 == " ${SWITCH}"
+    StrCpy $1 $1 -$3
+    StrCpy $R0 "$R0 ${SWITCH}"
+    StrCpy $2 1
+    !if "${SWITCH}" == "/S"
+      StrCpy $5 1
+    !endif
+  ${EndIf}
+!macroend
+Function SwitchesAfterFolder  ; pushes 1 when /S was among them
+  StrCpy $5 0
+  System::Call 'kernel32::GetCommandLineW() w.r0'
+  ClearErrors
+  ${WordFind} "$0" " /D=" "E+1}" $1
+  ${IfNot} ${Errors}
+    ${Do}
+      StrCpy $2 0
+      !insertmacro SWITCH_AFTER_FOLDER "/S"
+      !insertmacro SWITCH_AFTER_FOLDER "/CurrentUser"
+      !insertmacro SWITCH_AFTER_FOLDER "/AllUsers"
+      !insertmacro SWITCH_AFTER_FOLDER "/AllowDowngrade"
+      !insertmacro SWITCH_AFTER_FOLDER "/Elevated"
+    ${LoopUntil} $2 == 0
+    StrCpy $INSTDIR $1
+  ${EndIf}
+  Push $5
+FunctionEnd
+
 Function .onInit
   ${GetParameters} $R0
+  Call SwitchesAfterFolder
+  Pop $0
+  ${If} $0 == 1
+    SetSilent silent
+  ${EndIf}
   StrCpy $Mode ""
   ClearErrors
   ${GetOptions} $R0 "/CurrentUser" $0
@@ -504,6 +582,32 @@ FunctionEnd
   Call ${FUNC}
 !macroend
 
+; $MadeRoot: the earlier install's made folder when it holds $INSTDIR, else the outermost of
+; $INSTDIR and its parents that does not exist yet; $OldMadeRoot the earlier install's.
+Function FindMadeRoot
+  ReadRegStr $OldMadeRoot SHCTX "${APP_KEY}" "MadeFolder"
+  StrLen $1 $OldMadeRoot
+  StrCpy $2 $INSTDIR $1
+  StrCpy $3 $INSTDIR 1 $1
+  ${If} $OldMadeRoot != ""
+  ${AndIf} $2 == $OldMadeRoot
+    ${If} $3 == ""
+    ${OrIf} $3 == "\"
+      StrCpy $MadeRoot $OldMadeRoot
+      Return
+    ${EndIf}
+  ${EndIf}
+  StrCpy $MadeRoot ""
+  StrCpy $0 $INSTDIR
+  ${Do}
+    ${If} ${FileExists} "$0\*.*"
+      ${ExitDo}
+    ${EndIf}
+    StrCpy $MadeRoot $0
+    ${GetParent} "$0" $0
+  ${LoopUntil} $0 == ""
+FunctionEnd
+
 Section "Install"
   ; Checked again here: the program may have been started since the folder page.
   StrCpy $R1 $INSTDIR
@@ -514,6 +618,7 @@ Section "Install"
     Call CheckFolder
   ${EndIf}
 
+  Call FindMadeRoot
   ; 1. Everything unpacked beside the folder's files, which stay untouched until all is there.
   StrCpy $Staging "$INSTDIR\${STAGING}"
   StrCpy $Backup "$INSTDIR\${BACKUP}"
@@ -532,7 +637,9 @@ Section "Install"
   ${If} ${Errors}
     SetOutPath $TEMP
     RMDir /r $Staging
-    RMDir $INSTDIR
+    StrCpy $R1 $INSTDIR
+    StrCpy $R2 $MadeRoot
+    Call RemoveMade
     Push ${EXIT_IN_USE}
     Push "${APP} could not be unpacked into $INSTDIR (is the disk full?), so nothing was changed."
     Call Fail
@@ -557,7 +664,8 @@ Section "Install"
     RMDir /r $Backup
     StrCpy $R1 $INSTDIR
     !insertmacro VANTOREL_FILES EmptyParent
-    RMDir $INSTDIR
+    StrCpy $R2 $MadeRoot
+    Call RemoveMade
     Push ${EXIT_IN_USE}
     Push "$2 could not be replaced; the earlier files were put back."
     Call Fail
@@ -581,7 +689,9 @@ Section "Install"
     Call ForEachListed
     Delete "$OldDir\Uninstall.exe"
     Delete "$OldDir\${FILES_LIST}"
-    RMDir $OldDir
+    StrCpy $R1 $OldDir
+    StrCpy $R2 $OldMadeRoot
+    Call RemoveMade
   ${EndIf}
 
   ; 4. The list of this install, its uninstaller, the Start-menu entry and the registration.
@@ -592,14 +702,22 @@ Section "Install"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortcut "$SMPROGRAMS\${APP}.lnk" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0
   WriteRegStr SHCTX "${APP_KEY}" "InstallLocation" "$INSTDIR"
+  ${If} $MadeRoot != ""
+    WriteRegStr SHCTX "${APP_KEY}" "MadeFolder" "$MadeRoot"
+  ${Else}
+    DeleteRegValue SHCTX "${APP_KEY}" "MadeFolder"
+  ${EndIf}
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${APP}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "URLInfoAbout" "${URL}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${EXE}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$Mode'
-  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /$Mode /S'
+  ; Run in place (_?=, last), not from the copy in the temporary folder that an NSIS
+  ; uninstaller otherwise starts and leaves: whoever runs them waits for the end and gets the
+  ; exit code.
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe" /$Mode _?=$INSTDIR'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /$Mode /S _?=$INSTDIR'
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" ${SIZE_KB}
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
@@ -623,6 +741,11 @@ FunctionEnd
 
 Function un.onInit
   ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/RemoveUninstaller" $0
+  ${IfNot} ${Errors}
+    Call un.RemoveUninstaller
+  ${EndIf}
   ; The mode from the registered command line; else the registration that names this folder.
   StrCpy $Mode "CurrentUser"
   ClearErrors
@@ -651,6 +774,39 @@ Function un.onInit
   ${EndIf}
 FunctionEnd
 
+; Run in place, the uninstaller cannot delete itself (its file is open while it runs): a copy
+; in the temporary folder removes it, and the folder, once this one has ended.
+Function un.RemoveSelf  ; $R2: the outermost folder an installer made
+  ${If} $EXEDIR != $INSTDIR
+    Delete "$INSTDIR\Uninstall.exe"
+    Return
+  ${EndIf}
+  GetTempFileName $0
+  Delete $0
+  StrCpy $0 "$0.exe"
+  CopyFiles /SILENT "$EXEPATH" "$0"
+  Exec '"$0" /S /RemoveUninstaller /Made=$R2 _?=$INSTDIR'
+FunctionEnd
+
+; That copy: waits (a minute at most) until the uninstaller's file can be deleted.
+Function un.RemoveUninstaller
+  ${GetOptions} $R0 "/Made=" $R2
+  StrCpy $1 0
+  ${Do}
+    Delete "$INSTDIR\Uninstall.exe"
+    ${IfNot} ${FileExists} "$INSTDIR\Uninstall.exe"
+      ${ExitDo}
+    ${EndIf}
+    Sleep 100
+    IntOp $1 $1 + 1
+  ${LoopUntil} $1 >= 600
+  StrCpy $R1 $INSTDIR
+  Call un.RemoveMade
+  Delete /REBOOTOK "$EXEPATH"
+  SetErrorLevel 0
+  Quit
+FunctionEnd
+
 Section "Uninstall"
   StrCpy $R1 $INSTDIR
   Call un.CheckFolder
@@ -660,8 +816,10 @@ Section "Uninstall"
   GetFunctionAddress $R2 un.DeleteOne
   Call un.ForEachListed
   Delete "$INSTDIR\${FILES_LIST}"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
+  ReadRegStr $R2 SHCTX "${APP_KEY}" "MadeFolder"
+  Call un.RemoveSelf
+  StrCpy $R1 $INSTDIR
+  Call un.RemoveMade
   Delete "$SMPROGRAMS\${APP}.lnk"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
   DeleteRegKey SHCTX "${APP_KEY}"

@@ -4,8 +4,10 @@
 # over it while the older program runs (refused, nothing changed), with a file it cannot
 # replace (rolled back), and for real (the older files gone, one Apps-and-Features entry,
 # the program starting from its Start-menu entry); a newer version, over which this one is
-# refused unless told; the registered silent uninstaller leaving nothing. Then /D= and a
-# move to another folder, and the pages with their Finish page starting the program.
+# refused unless told; the registered silent uninstaller refused while the program runs, then
+# leaving nothing. Then /D= before the mode switch, into folders it makes, the messages in
+# UTF-8, a move to another folder; a registered install whose folder is gone; and the pages
+# with their Finish page starting the program.
 # The other versions are made from the same folder with other version numbers.
 # Usage: installer_test.sh SETUP_EXE FOLDER VERSION SOURCE_DIR
 set -euo pipefail
@@ -13,7 +15,7 @@ setup=$1 folder=$2 version=$3 source=$4
 HARNESS_NAME=windows_installer
 source "$(dirname "$0")/../harness.sh"
 source "$(dirname "$0")/drive_program.sh"
-require_tools makensis wrestool import
+require_tools makensis wrestool import script
 drive_c=$WINEPREFIX/drive_c
 
 # The installer asks for no rights: only an install for all users needs them.
@@ -53,6 +55,14 @@ run_setup() {  # EXE ARGS...: the exit code in setup_rc, standard error in setup
     timeout 300 wine cmd /c "$(windows_path "$1") ${*:2}" >"$harness_work/setup.out" \
         2>"$harness_work/setup.err" || setup_rc=$?
     [ "$setup_rc" != 124 ] || fail "$(basename "$1") ${*:2} did not end within 300 s (a window waiting?)"
+}
+# A registered command line exactly as Windows gets it (quotes and all): cmd expands it from
+# the environment, which Wine passes unchanged.
+run_registered() {  # COMMAND_LINE: the exit code in setup_rc, standard error in setup.err
+    setup_rc=0
+    VANTOREL_COMMAND=$1 timeout 300 wine cmd /c %VANTOREL_COMMAND% >"$harness_work/setup.out" \
+        2>"$harness_work/setup.err" || setup_rc=$?
+    [ "$setup_rc" != 124 ] || fail "$1 did not end within 300 s (a window waiting?)"
 }
 expect_setup() {  # CODE WHAT EXE ARGS...
     local code=$1 what=$2
@@ -115,18 +125,18 @@ for start in (0, 1):
         break
 PY
 }
-# Runs the registered silent uninstaller; it goes on from a copy of itself in the temporary
-# folder, removing the folder, then the Start-menu entry, then its registration.
+# Runs the registered silent uninstaller, which ends when it has removed the program; only
+# its own file and the folder go a moment later, from a copy of it in the temporary folder.
 uninstall() {  # ROOT LNK WHAT
-    local key uninstall uninstaller dir
+    local key uninstall dir
     key=$(uninstall_key "$1")
     uninstall=$(reg_value "$key" QuietUninstallString)
     [ -n "$uninstall" ] || fail "$3: no silent uninstaller registered under $key"
     dir=$(unix_path "$(reg_value "$key" InstallLocation)")
-    uninstaller=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$uninstall")
-    # shellcheck disable=SC2086  # the switches after the program
-    wine "$uninstaller" ${uninstall#\"$uninstaller\"} >"$harness_work/uninstall.log" 2>&1 ||
-        fail "$3: the uninstaller failed"
+    run_registered "$uninstall"
+    [ "$setup_rc" = 0 ] || fail "$3: the uninstaller ended with $setup_rc: $(tr -d '\r' <"$harness_work/setup.err")"
+    [ ! -e "$2" ] || fail "$3: the Start-menu entry is still there when the uninstaller has ended"
+    ! wine reg query "$key" >/dev/null 2>&1 || fail "$3: still registered when the uninstaller has ended"
     removed() {
         [ ! -e "$dir" ] && [ ! -e "$2" ] && ! wine reg query "$key" >/dev/null 2>&1 &&
             ! wine reg query "$1\\Software\\Vantorel" >/dev/null 2>&1
@@ -199,12 +209,13 @@ for entry in "${cases[@]}"; do
     expect_version "$root" "$version" "$mode: $version over 99.0.0 with /AllowDowngrade"
     pass "$mode: over 99.0.0 refused silently (exit 4), taken with /AllowDowngrade"
 
-    # The uninstaller refuses too while the program runs: a copy of it run for the folder
-    # (_?=, as it runs itself from the temporary folder), so that its exit code is its own.
+    # The registered silent uninstaller refuses too while the program runs, and says so in
+    # its exit code (what winget passes on) and its message.
     start_program "$dir/vantorel.exe"
-    cp "$dir/Uninstall.exe" "$harness_work/Uninstall.exe"
-    expect_setup 3 "$mode: the uninstaller while the program runs" "$harness_work/Uninstall.exe" \
-        "/$mode" /S "_?=$(reg_value "$(uninstall_key "$root")" InstallLocation)"
+    run_registered "$(reg_value "$(uninstall_key "$root")" QuietUninstallString)"
+    [ "$setup_rc" = 3 ] || fail "$mode: the registered uninstaller while the program runs ended with $setup_rc, not 3"
+    grep -q 'in use' "$harness_work/setup.err" ||
+        fail "$mode: the uninstaller's refusal says no reason: $(tr -d '\r' <"$harness_work/setup.err")"
     same_files "$dir" "$folder" "$mode: the uninstaller while the program runs"
     expect_version "$root" "$version" "$mode: the uninstaller while the program runs"
     quit_program
@@ -214,11 +225,13 @@ for entry in "${cases[@]}"; do
     pass "$mode: the silent uninstaller removed the program, its entry, its registration and its keys"
 done
 
-# --- /D=: the folder given, then another (the install moves), then an upgrade that stays.
+# --- /D=: the folder given (before the mode switch, as older winget clients put it; its
+# parents made), then another (the install moves), then an upgrade that stays.
 lnk="$drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Vantorel.lnk"
-for target in 'C:\Mes outils Ärger\Vantorel' 'C:\Mes outils Ärger\Autre'; do
+made='C:\Prog Fïlès ÄÖ ß'
+for target in "$made\\日本 ñ\\Vantorel" "$made\\Autre"; do
     previous=$(reg_value "$(uninstall_key HKCU)" InstallLocation)
-    expect_setup 0 "/D=$target" "$setup" /S /CurrentUser "/D=$target"
+    expect_setup 0 "/D=$target" "$setup" /S "/D=$target" /CurrentUser
     dir=$(unix_path "$target")
     [ "$(installed_dir HKCU)" = "$dir" ] || fail "/D=$target: installed in $(installed_dir HKCU)"
     same_files "$dir" "$folder" "/D=$target"
@@ -226,14 +239,48 @@ for target in 'C:\Mes outils Ärger\Vantorel' 'C:\Mes outils Ärger\Autre'; do
         fail "/D=$target: the Start-menu entry points to $(shortcut_target "$lnk")"
     if [ -n "$previous" ]; then
         [ ! -e "$(unix_path "$previous")" ] || fail "/D=$target: the earlier folder $previous stayed"
+        [ ! -e "$(dirname "$(unix_path "$previous")")" ] || fail "/D=$target: the earlier folder's parent, made for it, stayed"
     fi
     [ "$(entries)" = 1 ] || fail "/D=$target: $(entries) entries in Apps and Features"
     pass "/D=$target: installed there${previous:+, the install in $previous moved}"
 done
+# A silent message naming the folder, every letter kept: UTF-8 to a file; UTF-16 to a console
+# (Wine's, in a terminal of its own: bytes in the console's code page would come out spoiled).
+start_program "$dir/vantorel.exe"
+expect_setup 3 "over the running program in $target" "$setup" /S
+tr -d '\r' <"$harness_work/setup.err" | grep -qF "$target\\" ||
+    fail "the message to a file lost letters of $target: $(od -An -c "$harness_work/setup.err" | head -4)"
+VANTOREL_COMMAND="$(windows_path "$setup") /S" timeout 300 script -qec 'wine cmd /c %VANTOREL_COMMAND%' \
+    /dev/null </dev/null >"$harness_work/console" 2>&1 || true
+tr -d '\r' <"$harness_work/console" | grep -qF "$target\\" ||
+    fail "the message to a console lost letters of $target: $(od -An -c "$harness_work/console" | head -4)"
+quit_program
+pass "the silent message names $target whole, in UTF-8 to a file and on a console"
 expect_setup 0 "an upgrade without /D=" "$setup" /S
 [ "$(installed_dir HKCU)" = "$dir" ] || fail "an upgrade without /D= went to $(installed_dir HKCU)"
 pass "an upgrade without /D= stays in $target"
 uninstall HKCU "$lnk" "/D="
+[ ! -e "$(unix_path "$made")" ] || fail "the uninstaller left $made, which the installer made: $(find "$(unix_path "$made")")"
+pass "the uninstaller removed $made, made by the installer"
+
+# --- A registered install whose folder is gone (deleted by hand), older or newer: nothing to
+# upgrade, nor a version to refuse; this version goes where a first install goes.
+for earlier in "old 0.9.0" "newer 99.0.0"; do
+    read -r name earlier_version <<<"$earlier"
+    what="over a registered $earlier_version whose folder is gone"
+    expect_setup 0 "$earlier_version in C:\\Gone" "$harness_work/$name.exe" /S /CurrentUser '/D=C:\Gone\Vantorel'
+    rm -rf "$drive_c/Gone"
+    expect_setup 0 "$what" "$setup" /S
+    dir=$(installed_dir HKCU)
+    [ "$dir" = "$(unix_path "$drive_c/users/${USER:-$(id -un)}/AppData/Local/Programs/Vantorel")" ] ||
+        fail "$what: installed in $dir"
+    [ ! -e "$drive_c/Gone" ] || fail "$what: its folder made again"
+    same_files "$dir" "$folder" "$what"
+    expect_version HKCU "$version" "$what"
+    [ "$(entries)" = 1 ] || fail "$what: $(entries) entries"
+    pass "$what: installed afresh in $dir, one entry"
+    uninstall HKCU "$lnk" "$what"
+done
 
 # --- Through the pages, as a user: Next on the licence and on the mode (just me, chosen
 # before), Install, then Finish with "Start Vantorel" ticked.

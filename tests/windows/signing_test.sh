@@ -70,13 +70,19 @@ bash "$source/windows/sign.sh" "$harness_work/Vantorel/vantorel.exe" >"$pki/sign
     fail "sign.sh failed: $(cat "$pki/sign.log")"
 verify "$harness_work/Vantorel/vantorel.exe" vantorel.exe
 pass "vantorel.exe signed and time-stamped ($(grep -m1 -Eo '(Timestamp time|timestamped): .*' "$pki/verify.log" || true))"
+# A signed file keeps its mode, not that of the signing's temporary file (mktemp's 0600).
+mode_is() {  # FILE MODE WHAT
+    [ "$(stat -c %a "$1")" = "$2" ] || fail "$3 has mode $(stat -c %a "$1") after signing, not $2"
+}
+mode_is "$harness_work/Vantorel/vantorel.exe" "$(stat -c %a "$folder/vantorel.exe")" vantorel.exe
 
 bash "$source/windows/installer.sh" "$harness_work/Vantorel" "$version" "$harness_work/setup.exe" \
     "$source" -DFAST >"$pki/installer.log" 2>&1 || fail "installer.sh failed: $(cat "$pki/installer.log")"
 [ "$(grep -c '^signed ' "$pki/installer.log")" = 2 ] ||
     fail "makensis did not sign both the uninstaller and the installer: $(cat "$pki/installer.log")"
 verify "$harness_work/setup.exe" "the installer"
-pass "the installer signed and time-stamped"
+mode_is "$harness_work/setup.exe" "$(printf '%o' $((0666 & ~$(umask))))" "the installer"
+pass "the installer signed and time-stamped; both signed files keep their modes"
 
 # The uninstaller as the installer writes it.
 source "$(dirname "$0")/wine_session.sh"

@@ -33,12 +33,16 @@ activate_window "$main"
 
 # The tree of every window named Vantorel, a line an element (see uia_client.cpp).
 tree() { wine "$client" tree Vantorel 2>/dev/null; }
-# The element whose AutomationId is $1, as "type|name|description|help|focusable|focused".
+# The element whose AutomationId is $1, as "type|name|description|help|focusable|focused|id".
 # Qt 6.8 puts the application's object name before the window's (QApplication.Form1...).
 element() {
     awk -F'\t' -v id="$1" '$4 == id || substr($4, length($4) - length(id)) == "." id {
-        print $2 "|" $3 "|" $5 "|" $6 "|" $7 "|" $8; exit }'
+        print $2 "|" $3 "|" $5 "|" $6 "|" $7 "|" $8 "|" $4; exit }'
 }
+# The AutomationIds as docs/accessibility.md gives them, which is what a script for a screen
+# reader, or a test tool, looks for.
+id_prefix=
+[ "$announcement" != notification ] || id_prefix=QApplication.
 
 # The tree walked again into $harness_work/tree: whether it holds TEXT; how many windows.
 tree_holds() { tree >"$harness_work/tree" && grep -qF "$1" "$harness_work/tree"; }
@@ -66,9 +70,10 @@ controls=(
 )
 for entry in "${controls[@]}"; do
     IFS='|' read -r id type name words <<<"$entry"
-    IFS='|' read -r got_type got_name description help focusable _ < <(element "$id" <"$harness_work/tree") ||
+    IFS='|' read -r got_type got_name description help focusable _ got_id < <(element "$id" <"$harness_work/tree") ||
         fail "no element $id in the tree: $(cut -f2-4 "$harness_work/tree" | tr '\n' ';')"
     [ "$got_type $got_name" = "$type $name" ] || fail "$id is a $got_type named '$got_name', not a $type named '$name'"
+    [ "$got_id" = "$id_prefix$id" ] || fail "the AutomationId is $got_id, not $id_prefix$id"
     [ "$focusable" = "$([ "$type" = Text ] && echo 0 || echo 1)" ] || fail "$id: keyboard focusable is $focusable"
     IFS=, read -r -a need <<<"$words"
     for word in "${need[@]}"; do
@@ -77,7 +82,7 @@ for entry in "${controls[@]}"; do
     done
     [ "$help" = "$description" ] || fail "$id's HelpText '$help' is not its description '$description'"
 done
-pass "the tree: control types, names, AutomationIds, descriptions and help texts of ${#controls[@]} controls"
+pass "the tree: control types, names, AutomationIds ($id_prefix${controls[1]%%|*}...), descriptions and help texts of ${#controls[@]} controls"
 
 # The events, from here on, in a log of their own.
 events=$harness_work/events
@@ -115,7 +120,12 @@ if [ "$announcement" = notification ]; then
     notes=$(grep -F "UiaRaiseNotificationEvent" "$harness_work/program.log" || true)
     grep -qF "L\"$ANNOUNCED\"" <<<"$notes" ||
         fail "no UI Automation notification with the results: '$notes'"
-    pass "Space on Compute changes both results and raises a notification '$ANNOUNCED'"
+    # Its note: (provider, kind, processing, text, activity). A reader takes kind Other (4)
+    # with processing All (2) as news to queue behind what it is saying, not to cut it off.
+    kinds=$(grep -F "L\"$ANNOUNCED\"" <<<"$notes" | sed -n 's/.*UiaRaiseNotificationEvent *([^,]*, *\([0-9]*\), *\([0-9]*\), .*/\1 \2/p' | sort -u)
+    [ "$kinds" = "4 2" ] ||
+        fail "the notification's kind and processing are '$kinds', not 4 (Other) and 2 (All): '$notes'"
+    pass "Space on Compute changes both results and raises a notification '$ANNOUNCED', kind Other, processing All"
 else
     vantorel_wait_until 10 tree_holds "$ANNOUNCED" || true
     grep -qF "$ANNOUNCED" "$harness_work/tree" || fail "no element says the results after Space"

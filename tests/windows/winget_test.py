@@ -209,15 +209,33 @@ ok(f"SHA-256 {digest[:12]}... of {os.path.basename(setup)}; user /CurrentUser, m
 with open(os.path.join(source, "windows", "vantorel.nsi"), encoding="utf-8") as stream:
     script = stream.read()
 codes = {int(c): name for name, c in re.findall(r"^!define (EXIT_\w+) (\d+)$", script, re.M)}
-responses = {"EXIT_IN_USE": "packageInUse", "EXIT_DOWNGRADE": "downgrade"}
+responses = {"EXIT_CANCELLED": "cancelledByUser", "EXIT_IN_USE": "packageInUse",
+             "EXIT_DOWNGRADE": "downgrade", "EXIT_RIGHTS": "custom"}
 for entry in installer["ExpectedReturnCodes"]:
     code = entry["InstallerReturnCode"]
     if responses.get(codes.get(code)) != entry["ReturnResponse"]:
         fail(f"exit code {code} is {codes.get(code)} in the installer, not {entry['ReturnResponse']}")
-if sorted(e["ReturnResponse"] for e in installer["ExpectedReturnCodes"]) != sorted(responses.values()):
-    fail("the manifest does not map both the in-use and the downgrade exit codes")
+mapped = {e["InstallerReturnCode"] for e in installer["ExpectedReturnCodes"]}
+if mapped != set(codes):
+    fail(f"the installer's exit codes {sorted(codes)} are mapped as {sorted(mapped)}")
 entry = installer["AppsAndFeaturesEntries"][0]
 if (entry["DisplayName"], str(entry["DisplayVersion"])) != ("Vantorel", version):
     fail(f"the Apps-and-Features entry is {entry}")
-ok("the exit codes 3 (in use) and 4 (downgrade) are the installer's; the Apps-and-Features entry is Vantorel " + version)
+ok(f"every exit code of the installer mapped ({', '.join(f'{c} {codes[c]}' for c in sorted(codes))}); the Apps-and-Features entry is Vantorel {version}")
+
+# Each switch given has its install mode, and holds wherever a client puts it: the installer
+# reads it after /D= too (which otherwise takes the rest of the line as the folder).
+modes = {"Silent": "silent", "SilentWithProgress": "silentWithProgress", "Interactive": "interactive"}
+for switch, mode in modes.items():
+    if switch in top and mode not in installer["InstallModes"]:
+        fail(f"the {switch} switch is given but InstallModes lacks {mode}")
+after_folder = set(re.findall(r'^\s*!insertmacro SWITCH_AFTER_FOLDER "(/\w+)"$', script, re.M))
+given = {word for item in [installer] + installer["Installers"]
+         for name, value in item.get("InstallerSwitches", {}).items() if name != "InstallLocation"
+         for word in value.split()}
+if not given <= after_folder:
+    fail(f"the switches {sorted(given - after_folder)} are lost when a client puts them after /D=")
+if not manifests["defaultLocale"][1].get("LicenseUrl"):
+    fail("the default locale names no LicenseUrl")
+ok(f"install modes {', '.join(installer['InstallModes'])}; the switches {', '.join(sorted(given))} read after /D= too; LicenseUrl")
 print(f"{NAME}: {passed} passed, 0 failed")
