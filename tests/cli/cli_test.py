@@ -223,6 +223,14 @@ with tempfile.TemporaryDirectory() as folder:
     status, out, err = run("--batch", path)
     check(status == 2 and "names no column sma" in err, f"a header without sma: {status} {err!r}")
 
+# Texts with quotes, backslashes and control characters come back whole from JSON and CSV.
+odd = 'a"b\\c\x01d'
+status, out, _ = run("--batch", "-", "--format", "json", stdin=('"a""b\\c\x01d",1,1\n').encode())
+check(status == 1 and json.loads(out) == [{"m1": odd, "m2": "1", "sma": "1", "l1": None, "velocity": None,
+                                           "fault": "Not a number"}], f"odd texts as json: {out!r}")
+status, out, _ = run("--batch", "-", stdin=('"a""b\\c\x01d",1,1\n').encode())
+check(next(csv.DictReader(io.StringIO(out)))["m1"] == odd, f"odd texts as csv: {out!r}")
+
 # A batch through a pipe, which cannot be seeked: written by another process, many rows.
 rows = 20000
 producer = subprocess.Popen([sys.executable, "-c",
