@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
     // The same bytes as on Linux: line feeds alone, and UTF-8 on the console.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     SetConsoleOutputCP(CP_UTF8);
 #endif
     return vantorel::Run(argc, argv);

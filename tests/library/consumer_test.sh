@@ -15,8 +15,8 @@ if ! command -v pkg-config >/dev/null; then
 fi
 
 prefix=$work/prefix
-cmake --install "$build" --component dev --prefix "$prefix" >/dev/null
-pass "installs the dev component"
+cmake --install "$build" --component dev --prefix "$prefix" --strip >/dev/null
+pass "installs the dev component, stripped as its package is"
 
 # The example's blocks, by their languages.
 block() { awk -v lang="$1" '$0 == "```" lang {on = 1; next} /^```/ {on = 0} on' "$source/docs/library.md"; }
