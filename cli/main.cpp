@@ -200,7 +200,7 @@ int Run(int argc, const char* const* argv) {
         return UsageFailure(error.what());
     }
     if (options.help) {
-        std::fputs(kHelp, stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     if (options.version) {

@@ -6,8 +6,25 @@
 
 #include "digits_text.h"
 #include "window/control_table.h"
+#include "window/outcome_texts.h"
 
 namespace vantorel {
+
+namespace {
+
+// The text a box of the window starts with.
+std::string InitialText(std::string_view box) {
+    for (const ControlSpec& control : kControls) {
+        if (box == control.name) return control.text;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return Arg(kHelp, {InitialText("txtM1"), InitialText("txtM2"), InitialText("txtSMA")});
+}
 
 const char* const kHelp =
     "Usage: vantorel-cli [OPTION]... [M1 M2 SMA]\n"
@@ -15,9 +32,9 @@ const char* const kHelp =
     "The inner Lagrange point L1 of two bodies: its distance from the lighter one (m)\n"
     "and the orbital velocity there (m/s), with the window's digits.\n"
     "\n"
-    "  M1, --m1 KG     mass of the heavier body (default 1.98911E+30)\n"
-    "  M2, --m2 KG     mass of the lighter body (default 5.9736E+24)\n"
-    "  SMA, --sma M    their separation (default 149597870691)\n"
+    "  M1, --m1 KG     mass of the heavier body (default %1)\n"
+    "  M2, --m2 KG     mass of the lighter body (default %2)\n"
+    "  SMA, --sma M    their separation (default %3)\n"
     "  --lenient       read numbers as the window does (leading number, D exponents,\n"
     "                  &H and &O), not only texts that are wholly one number\n"
     "  --format F      text (default), csv, tsv or json\n"
@@ -62,15 +79,9 @@ int ParseDigits(std::string_view text) {
 
 Options ParseOptions(int argc, const char* const* argv) {
     Options options;
-    const auto initialText = [](std::string_view box) {
-        for (const ControlSpec& control : kControls) {
-            if (box == control.name) return std::string(control.text);
-        }
-        return std::string();
-    };
-    options.m1 = initialText("txtM1");
-    options.m2 = initialText("txtM2");
-    options.sma = initialText("txtSMA");
+    options.m1 = InitialText("txtM1");
+    options.m2 = InitialText("txtM2");
+    options.sma = InitialText("txtSMA");
     options.model = &Models()[0];
     std::vector<std::string> positional;
     bool named = false;  // --m1, --m2 or --sma given

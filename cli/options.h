@@ -31,7 +31,8 @@ class UsageError : public std::runtime_error {
 // Throws UsageError.
 Options ParseOptions(int argc, const char* const* argv);
 
-// What --help prints: one screen.
+// What --help prints, on one screen: kHelp with the window's starting texts as the defaults.
 extern const char* const kHelp;
+std::string HelpText();
 
 }  // namespace vantorel
