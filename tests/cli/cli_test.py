@@ -98,7 +98,9 @@ check(status == 1 and err == "vantorel-cli: Overflow\nvantorel-cli: The text in 
       f"a text too large: {status} {err!r}")
 status, _, err = run("1", "1E999", "1")
 check(status == 1 and err.startswith("vantorel-cli: Overflow\n"), f"a strict text too large: {status} {err!r}")
-german = dict(ENGLISH, LANGUAGE="de", LANG="de_DE.UTF-8")
+german = dict(ENGLISH, LANGUAGE="de", LANG="de_DE.UTF-8", LC_ALL="de_DE.UTF-8")
+status, out, _ = run("--format", "csv", env=german)
+check(out == "l1,velocity\n1491544586.75608,29489.4285880961\n", f"a German locale's numbers: {out!r}")
 status, _, err = run("0", "1", "1", env=german)
 check(status == 1 and err.startswith("vantorel-cli: Division durch null\n") and "gelesen" in err,
       f"German: {status} {err!r}")
