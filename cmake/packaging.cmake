@@ -17,11 +17,29 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
   "body, and the speed at which a body there circles the heavier one."
   "The results are correctly rounded, so they have the same digits on every"
   "platform. A division by zero, an overflow or an invalid input is reported,"
-  "and the window stays open for a correction.")
+  "and the window stays open for a correction. The command vantorel-cli"
+  "computes the same for shells and scripts, one system or a batch of them.")
+# Two packages: the program's (the window and the command) and the library's, for C++
+# programs. A static library's -dev package depends on the -dev packages of what it links.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program dev)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME vantorel)
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME vantorel-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS "libmpfr-dev, libgmp-dev")
+string(JOIN "\n" CPACK_COMPONENT_DEV_DESCRIPTION
+  "This package holds Vantorel's core for C++ programs: the computation of its"
+  "window without Qt. It finds the inner Lagrange point L1 of two bodies and the"
+  "orbital velocity there, correctly rounded so that they have the same digits"
+  "on every platform, reads and writes numbers as the window does, and names the"
+  "faults it meets. Static libraries, headers, a CMake package"
+  "(find_package(Vantorel), target Vantorel::core) and a pkg-config file.")
+set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 # Without Qt's Wayland plugin the window cannot open on a desktop with no X server; without
 # Qt's translations its dialogs' buttons stay English in a translated window.
 # Recommendations, as Debian's own Qt applications make them: apt installs them by default.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "qt6-wayland, qt6-translations-l10n")
 
 # What Debian asks of every package: the manual page, and the copyright file (the machine-
 # readable form of LICENSE) and changelog in /usr/share/doc, both compressed without a
@@ -49,9 +67,12 @@ License: Expat
  ${license_terms}
 ")
   install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(dev_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_DEBIAN_DEV_PACKAGE_NAME})
+  install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${dev_docdir} COMPONENT dev)
 
   set(docs)
-  foreach(doc changelog:${CMAKE_INSTALL_DOCDIR} vantorel.1:${CMAKE_INSTALL_MANDIR}/man1)
+  foreach(doc changelog:${CMAKE_INSTALL_DOCDIR} vantorel.1:${CMAKE_INSTALL_MANDIR}/man1
+      vantorel-cli.1:${CMAKE_INSTALL_MANDIR}/man1)
     string(REPLACE ":" ";" doc ${doc})
     list(GET doc 0 name)
     list(GET doc 1 destination)
@@ -63,6 +84,7 @@ License: Expat
     list(APPEND docs ${gz})
     install(FILES ${gz} DESTINATION ${destination})
   endforeach()
+  install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz DESTINATION ${dev_docdir} COMPONENT dev)
   add_custom_target(vantorel_docs ALL DEPENDS ${docs})
 endif()
 set(CPACK_STRIP_FILES ON)

@@ -2,8 +2,9 @@
 # On a system without apt-get it names the packages and goes on. Which stage of scripts/test
 # installs which of these lists: scripts/stages.
 
-# The core and its tests, without Qt (scripts/test core): compiler, CMake, MPFR, GoogleTest.
-VANTOREL_CORE_PACKAGES=(g++ make cmake libmpfr-dev libgtest-dev)
+# The core and its tests, without Qt (scripts/test core): compiler, CMake, MPFR, GoogleTest;
+# Python, which writes the command's catalogues and runs its test.
+VANTOREL_CORE_PACKAGES=(g++ make cmake libmpfr-dev libgtest-dev python3)
 # The build: the core's, and Qt 6 Widgets, Qt's lrelease for the translations and Google
 # Benchmark; and Qt's Wayland plugin, without which the program cannot open its window on a
 # desktop with no X server.
@@ -22,11 +23,11 @@ VANTOREL_LOCALE_PACKAGES=(locales qt6-translations-l10n)
 # benchmark and the end-to-end test's round trips through the program's events; for the
 # Wayland test two headless compositors (sway, weston); for it and the accessibility test a
 # D-Bus daemon, the AT-SPI bus and registry and pyatspi; and the Orca screen reader; debootstrap
-# for the fresh Debian chroots of the chroot tests. With them the locale and format packages
-# above (scripts/stages).
+# for the fresh Debian chroots of the chroot tests; pkg-config for the library's consumer test.
+# With them the locale and format packages above (scripts/stages).
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
-    sway weston dbus at-spi2-core python3-pyatspi orca debootstrap)
+    sway weston dbus at-spi2-core python3-pyatspi orca debootstrap pkgconf)
 # The web page (scripts/web): clang 19 with wasm-ld, WASI's C library, libc++ and compiler-rt
 # for wasm32, the archiver, GoogleTest's source, the native core's build for the reference
 # texts, the two browsers with the page's first font (the text-size tests measure it), the

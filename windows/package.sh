@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Deploys the Windows folder with its notices and makes the portable zip, the installer and
 # the winget manifest from it. With VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY and
-# VANTOREL_SIGN_TIMESTAMP set (sign.sh), the program, the uninstaller and the installer are
+# VANTOREL_SIGN_TIMESTAMP set (sign.sh), the programs, the uninstaller and the installer are
 # signed.
 # Usage: package.sh BUILD_DIR VERSION SOURCE_DIR STRIP SOURCE_PACKAGES
 # SOURCE_PACKAGES: the Debian source packages the libraries were built from, "NAME=VERSION;..."
@@ -16,9 +16,9 @@ find "$folder" -name '*.dll' -exec "$strip" --strip-unneeded {} +
 python3 "$source/release/notices.py" windows "$folder/NOTICES.txt" --built "$source_packages"
 
 if [ -n "${VANTOREL_SIGN_CERT:-}" ] && [ -n "${VANTOREL_SIGN_KEY:-}" ]; then
-    bash "$source/windows/sign.sh" "$folder/vantorel.exe"
+    for program in vantorel.exe vantorel-cli.exe; do bash "$source/windows/sign.sh" "$folder/$program"; done
 else
-    echo "windows: NOT SIGNED: vantorel.exe, the uninstaller and the installer carry no" \
+    echo "windows: NOT SIGNED: vantorel.exe, vantorel-cli.exe, the uninstaller and the installer carry no" \
         "signature (set VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY and VANTOREL_SIGN_TIMESTAMP to sign)"
 fi
 

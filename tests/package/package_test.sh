@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs of it: the
 # desktop entry and the AppStream metainfo validate, the icons have their sizes, and the
-# Debian package carries the files, the shared-library dependencies and Qt's Wayland
-# plugin, and lintian finds nothing to warn of. As root it also
+# Debian package carries the files (the window's and the command's), the shared-library
+# dependencies and Qt's Wayland plugin, the -dev package the library's, and lintian finds
+# nothing to warn of in either. As root it also
 # installs the package with apt, starts `vantorel` from the PATH under Xvfb, and removes it.
 # Usage: package_test.sh BUILD_DIR
 set -euo pipefail
@@ -85,10 +86,31 @@ done
 contents=$(dpkg-deb -c "$deb")
 for file in ./usr/bin/vantorel "./usr/share/applications/$app_id.desktop" \
             "./usr/share/metainfo/$app_id.metainfo.xml" ./usr/share/man/man1/vantorel.1.gz \
-            ./usr/share/doc/vantorel/copyright ./usr/share/doc/vantorel/changelog.gz; do
+            ./usr/share/doc/vantorel/copyright ./usr/share/doc/vantorel/changelog.gz \
+            ./usr/bin/vantorel-cli ./usr/share/man/man1/vantorel-cli.1.gz \
+            ./usr/share/bash-completion/completions/vantorel-cli \
+            ./usr/share/zsh/vendor-completions/_vantorel-cli \
+            ./usr/share/fish/vendor_completions.d/vantorel-cli.fish; do
     [[ "$contents" == *" $file"* ]] || fail "package lacks $file"
 done
 pass "Debian package with Depends: $depends"
+
+# The library's package: static libraries and headers, and the -dev packages they link.
+dev_deb=$(ls "$build"/vantorel-dev_*.deb | head -n1)
+[ "$(dpkg-deb -f "$dev_deb" Section)" = libdevel ] || fail "vantorel-dev is not in libdevel"
+dev_depends=$(dpkg-deb -f "$dev_deb" Depends)
+[[ "$dev_depends" == *libmpfr-dev* && "$dev_depends" == *libgmp-dev* ]] ||
+    fail "vantorel-dev does not depend on MPFR's and GMP's -dev packages: $dev_depends"
+dev_contents=$(dpkg-deb -c "$dev_deb")
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+for file in ./usr/include/vantorel/vantorel.h "./usr/lib/$multiarch/libvantorel_solver.a" \
+            "./usr/lib/$multiarch/cmake/Vantorel/VantorelConfig.cmake" \
+            "./usr/lib/$multiarch/pkgconfig/vantorel.pc" ./usr/share/doc/vantorel-dev/copyright; do
+    [[ "$dev_contents" == *" $file"* ]] || fail "vantorel-dev lacks $file"
+done
+[[ "$dev_contents" != *"/usr/bin/"* && "$contents" != *"/usr/include/"* ]] ||
+    fail "the program's and the library's files are mixed"
+pass "vantorel-dev with Depends: $dev_depends"
 
 # Without Qt's Wayland plugin the window cannot open where there is no X server.
 declared="$(dpkg-deb -f "$deb" Depends), $(dpkg-deb -f "$deb" Recommends)"
@@ -113,7 +135,7 @@ pass "copyright file in machine-readable form, from LICENSE"
 
 require_tools lintian
 lintian_status=0
-report=$(lintian "$deb" 2>&1) || lintian_status=$?
+report=$(lintian "$deb" "$dev_deb" 2>&1) || lintian_status=$?
 if grep -qE '^[EW]: ' <<<"$report" || [ "$lintian_status" -ne 0 ]; then
     fail "lintian $(lintian --version) reports (status $lintian_status): $report"
 fi
@@ -142,5 +164,6 @@ start_xvfb
 vantorel >/dev/null 2>&1 &
 harness_pids+=($!)
 wait_for_windows 1
-pass "apt installs the package and vantorel opens its window"
+[ "$(vantorel-cli)" = $'1491544586.75608\n29489.4285880961' ] || fail "vantorel-cli does not compute"
+pass "apt installs the package, vantorel opens its window and vantorel-cli computes"
 finish
