@@ -7,6 +7,7 @@
 #   vantorel_say / _stage    a line of the script's own; a stage's header with its start time
 #   vantorel_quiet LOG CMD   CMD with its output in LOG, shown only when CMD fails
 #   vantorel_wait_until S CMD  CMD polled until it succeeds, for at most S seconds of wall time
+#   vantorel_tree DIR PATH   what DIR/PATH holds, to the byte (names, modes, links, SHA256)
 # Usage: source "$(dirname "$0")/lib.sh" "$@"; set -- "${vantorel_args[@]}"
 
 # ${VANTOREL_CACHE}, else the XDG cache's vantorel folder: libraries, apt states, roots.
@@ -37,6 +38,12 @@ vantorel_quiet() {  # LOG COMMAND...: quiet when it succeeds; the whole log when
         cat "$log"
         return 1
     fi
+}
+
+# What a folder holds, to the byte: for showing that a step left it as it was (/etc/apt).
+vantorel_tree() {  # DIR PATH: the names, kinds, modes, links and SHA256 of the files under PATH
+    (cd "$1" && find "$2" -printf '%p %y %m %l\n' | LC_ALL=C sort &&
+        find "$2" -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum)
 }
 
 # A deadline rather than a count of tries: on a loaded machine each try itself may take long.

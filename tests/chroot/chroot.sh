@@ -8,7 +8,6 @@
 #   chroot_copy_source SOURCE DIR    the project's files into DIR/root/vantorel
 #   chroot_run DIR COMMAND           bash -c COMMAND in DIR, as root, from /root/vantorel,
 #                                    for at most $chroot_timeout seconds (default 900)
-#   chroot_tree DIR PATH             the names, modes, links and SHA256 of the files under PATH
 
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 
@@ -73,7 +72,3 @@ chroot_run() {  # DIR COMMAND
             /bin/bash -c "cd /root/vantorel && $2"' bash "$1" "$2"
 }
 
-chroot_tree() {  # DIR PATH
-    cd "$1" && find "$2" -printf '%p %y %m %l\n' | LC_ALL=C sort &&
-        find "$2" -type f -print0 | LC_ALL=C sort -z | xargs -0r sha256sum
-}

@@ -28,7 +28,7 @@ chroot_run "$root" 'source scripts/deps.sh && vantorel_install "${VANTOREL_CORE_
     echo "core_test: the core stage's packages did not install"
     exit 1
 }
-(chroot_tree "$root" etc/apt) >"$work/etc-apt.before"
+vantorel_tree "$root" etc/apt >"$work/etc-apt.before"
 status=0
 chroot_timeout=1800 chroot_run "$root" 'scripts/test core || exit 11
     dpkg-query -W -f="\${Package} \${Version}\n" | diff /tmp/packages.before - || exit 12' \
@@ -40,7 +40,7 @@ case $status in
 12) echo "core_test: scripts/test core installed packages beyond the core stage's (above)"; exit 1 ;;
 *) echo "core_test: failed ($status)"; exit 1 ;;
 esac
-(chroot_tree "$root" etc/apt) >"$work/etc-apt.after"
+vantorel_tree "$root" etc/apt >"$work/etc-apt.after"
 diff -u "$work/etc-apt.before" "$work/etc-apt.after" || { echo "core_test: /etc/apt changed"; exit 1; }
 echo "core_test: scripts/test core passed on Debian 12 with only the core stage's packages;" \
     "/etc/apt as it was"

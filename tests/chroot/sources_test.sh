@@ -88,7 +88,7 @@ out=$(bash scripts/trixie-root run / /tmp true 2>&1) && exit 19
 printf "%s\n" "$out" | grep "mount --bind" || { printf "%s\n" "$out"; exit 19; }
 '
 
-(chroot_tree "$root" etc/apt) >"$work/etc-apt.before"
+vantorel_tree "$root" etc/apt >"$work/etc-apt.before"
 status=0
 chroot_run "$root" "$steps" >"$work/run.log" 2>&1 || status=$?
 sed 's/^/  /' "$work/run.log"
@@ -96,7 +96,7 @@ if [ "$status" -ne 0 ]; then
     echo "sources_test: $release $format failed (step $status)"
     exit 1
 fi
-(chroot_tree "$root" etc/apt) >"$work/etc-apt.after"
+vantorel_tree "$root" etc/apt >"$work/etc-apt.after"
 if ! diff -u "$work/etc-apt.before" "$work/etc-apt.after"; then
     echo "sources_test: /etc/apt changed (above)"
     exit 1
