@@ -67,7 +67,8 @@ with tempfile.TemporaryDirectory() as tmp:
                                        for file, c in LISTED[name].items()])
                 for name, version in (("whole", "1.0"), ("spoilt", "2.0"), ("gone", "3.0"))]
     os.environ["ARCHIVE"] = archive
-    os.environ["PATH"] = bin_dir + os.pathsep + os.environ["PATH"]
+    # The stand-in in place of the project's apt state, as components.apt_command gives it.
+    fetch_sources.components.apt_command = lambda apt: [os.path.join(bin_dir, "apt-get")]
     fetch_sources.fill(source, packages, cache)
 
     with open(os.path.join(archive, "calls"), encoding="utf-8") as f:
