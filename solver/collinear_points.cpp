@@ -20,7 +20,7 @@ using exact::DoubleDouble;
 // The solver's G (solver/l1_solver.cpp), as the same double.
 constexpr double kGravitationalConstant = 6.6727004301751e-11;
 
-std::atomic<long> slowPaths{0};
+std::atomic<long> slowPaths{0}, speedSlowPaths{0};
 
 [[noreturn]] void Raise(ComputeFault::Kind kind) { throw ComputeFault(kind); }
 
@@ -147,8 +147,10 @@ struct ScaledEstimate {
     bool valid;
 };
 
+enum class Quantity { kDistance, kSpeed };
+
 template <class Products>
-ScaledEstimate EstimateWith(const Roles& r, double sma) {
+ScaledEstimate EstimateWith(const Roles& r, double sma, Quantity quantity) {
     using F = Fast<Products>;
     using Ops = typename F::Ops;
     ScaledEstimate none{{0.0, 0.0}, 0.0, 0, false};
@@ -183,24 +185,49 @@ ScaledEstimate EstimateWith(const Roles& r, double sma) {
     // The separation as sm * 2^k, sm in [1, 2): the product's errors stay relative.
     const int k = std::ilogb(sma);
     const double sm = std::ldexp(sma, -k);
-    const DoubleDouble x = Ops::Mul(g, {sm, 0.0});
-    const double bound = (reach * sm + 0x1p-100 * std::fabs(x.hi)) * (1.0 + 0x1p-40);
-    return {x, bound, k, true};
+    if (quantity == Quantity::kDistance) {
+        const DoubleDouble x = Ops::Mul(g, {sm, 0.0});
+        const double bound = (reach * sm + 0x1p-100 * std::fabs(x.hi)) * (1.0 + 0x1p-40);
+        return {x, bound, k, true};
+    }
+
+    // The speed: rho sqrt(G M / sma), rho the distance from the barycentre over sma, which
+    // lies at the far body's share 1 - q from the near one. rho is within reach and a few
+    // 2^-106 of it; the rest (G M, the quotient, the square root, the product) within 2^-98.
+    const DoubleDouble share = Ops::Add({1.0, 0.0}, Ops::Negated(q));
+    DoubleDouble rho = r.inner ? Ops::Add(share, Ops::Negated(g)) : Ops::Add(share, g);
+    if (rho.hi < 0.0) rho = Ops::Negated(rho);
+    const double rhoError = reach + 0x1p-100;
+    if (!(rhoError <= 0x1p-60 * rho.hi)) return none;
+    // G M / sma = G total / sm * 2^(e - k), its exponent made even for the square root.
+    int d = e - k;
+    DoubleDouble w = Ops::Div(Ops::Mul({kGravitationalConstant, 0.0}, total), {sm, 0.0});
+    if ((d & 1) != 0) {
+        w = {2.0 * w.hi, 2.0 * w.lo};
+        d -= 1;
+    }
+    const double root0 = std::sqrt(w.hi);  // one Newton step from the double square root
+    const DoubleDouble residual = Ops::Add(w, Ops::Negated(Ops::Product(root0, root0)));
+    const DoubleDouble root = exact::TwoSum(root0, residual.hi / (2.0 * root0));
+    const DoubleDouble speed = Ops::Mul(rho, root);
+    const double bound = std::fabs(speed.hi) * (rhoError / rho.hi + 0x1p-98) * (1.0 + 0x1p-40);
+    return {speed, bound, d / 2, true};
 }
 
 #if VANTOREL_EXACT_FMA
-[[gnu::target("fma")]] ScaledEstimate EstimateByFused(const Roles& r, double sma) {
-    return EstimateWith<exact::FusedProducts>(r, sma);
+[[gnu::target("fma")]] ScaledEstimate EstimateByFused(const Roles& r, double sma,
+                                                      Quantity quantity) {
+    return EstimateWith<exact::FusedProducts>(r, sma, quantity);
 }
 #endif
 
-ScaledEstimate EstimateScaled(const Roles& r, double sma) {
+ScaledEstimate EstimateScaled(const Roles& r, double sma, Quantity quantity = Quantity::kDistance) {
 #if VANTOREL_EXACT_FMA
     if (rounded::detail::ActiveProducts() == rounded::detail::Products::kFused) {
-        return EstimateByFused(r, sma);
+        return EstimateByFused(r, sma, quantity);
     }
 #endif
-    return EstimateWith<exact::DekkerProducts>(r, sma);
+    return EstimateWith<exact::DekkerProducts>(r, sma, quantity);
 }
 
 // The double nearest x when every value within bound of it rounds there; scaled back by 2^k,
@@ -211,7 +238,7 @@ bool RoundIfProven(const ScaledEstimate& s, double& out) {
     const double up = std::nextafter(y, INFINITY) - y, down = y - std::nextafter(y, 0.0);
     const double half = std::min(up, down) / 2.0;
     if (!(std::fabs(s.x.lo) + s.bound < half * (1.0 - 0x1p-20))) return false;
-    if (std::ilogb(y) + s.k < -1021) return false;
+    if (std::ilogb(y) + s.k < -1021 || std::ilogb(y) + s.k > 1022) return false;
     out = std::ldexp(y, s.k);
     return true;
 }
@@ -390,12 +417,34 @@ double Distance(const Roles& r, double sma) {
     return RoundBySigns(r, sma, estimate);
 }
 
-// The root x as an interval [low, high] at precision w: Newton's method in MPFR from the
-// rounded distance, the interval then proven by the signs at its ends.
-void RootInterval(const Roles& r, double sma, double distance, mpfr_prec_t w, mpfr_t low,
-                  mpfr_t high) {
+// A start for Newton's method on the distance, in MPFR (it may lie below every double): the
+// Hill radius of the light body where one is, the root in doubles otherwise.
+void StartingPoint(const Roles& r, double sma, mpfr_t x) {
+    Mpfr total(64), share(64);
+    mpfr_set_d(total.v, r.near, MPFR_RNDN);
+    mpfr_add_d(total.v, total.v, r.far, MPFR_RNDN);
+    const bool nearLight = r.near <= r.far;
+    mpfr_set_d(share.v, nearLight ? r.near : r.far, MPFR_RNDN);
+    mpfr_div(share.v, share.v, total.v, MPFR_RNDN);  // the light body's share
+    if (mpfr_cmp_d(share.v, 0x1p-20) < 0 && (nearLight || r.inner)) {
+        mpfr_div_ui(share.v, share.v, 3, MPFR_RNDN);
+        mpfr_cbrt(share.v, share.v, MPFR_RNDN);
+        if (!nearLight) mpfr_ui_sub(share.v, 1, share.v, MPFR_RNDN);  // L1 by a light primary
+        mpfr_mul_d(x, share.v, sma, MPFR_RNDN);
+        return;
+    }
+    const double light = mpfr_get_d(share.v, MPFR_RNDN);
+    const double q = nearLight ? light : 1.0 - light;
+    const Quintic p = Fast<exact::DekkerProducts>::Coefficients(r.inner, {q, 0.0});
+    mpfr_set_d(x, RootD(p, FirstGuess(r.inner, q)), MPFR_RNDN);
+    mpfr_mul_d(x, x, sma, MPFR_RNDN);
+}
+
+// The root x as an interval [low, high] at precision w: Newton's method in MPFR, the interval
+// then proven by the signs at its ends.
+void RootInterval(const Roles& r, double sma, mpfr_prec_t w, mpfr_t low, mpfr_t high) {
     Mpfr x(w), value(w), slope(w), power(w), term(w), coefficient(w), s(w);
-    mpfr_set_d(x.v, distance, MPFR_RNDN);
+    StartingPoint(r, sma, x.v);
     mpfr_set_d(s.v, sma, MPFR_RNDN);
     auto coefficientOf = [&](int i) {  // as in SignAt, times sma^(5 - i)
         switch (i) {
@@ -423,7 +472,7 @@ void RootInterval(const Roles& r, double sma, double distance, mpfr_prec_t w, mp
         mpfr_pow_ui(power.v, s.v, static_cast<unsigned long>(5 - i), MPFR_RNDN);
         mpfr_mul(coefficient.v, coefficient.v, power.v, MPFR_RNDN);
     };
-    for (mpfr_prec_t bits = 40; bits < 2 * w; bits *= 2) {
+    for (int step = 0; step < 100; ++step) {
         mpfr_set_zero(value.v, 1);
         mpfr_set_zero(slope.v, 1);
         for (int i = 5; i >= 0; --i) {  // Horner for the value and the slope
@@ -436,6 +485,11 @@ void RootInterval(const Roles& r, double sma, double distance, mpfr_prec_t w, mp
         if (mpfr_zero_p(slope.v)) break;
         mpfr_div(value.v, value.v, slope.v, MPFR_RNDN);
         mpfr_sub(x.v, x.v, value.v, MPFR_RNDN);
+        // Settled once the step is down to the last few bits.
+        if (mpfr_zero_p(value.v) ||
+            mpfr_get_exp(value.v) < mpfr_get_exp(x.v) - static_cast<mpfr_exp_t>(w) + 8) {
+            break;
+        }
     }
     for (long spread = 16;; spread += 16) {
         mpfr_mul_2si(term.v, x.v, spread - static_cast<long>(w), MPFR_RNDU);
@@ -456,9 +510,17 @@ double CollinearDistance(CollinearPoint point, double m1, double m2, double sma)
 
 double CollinearSpeed(CollinearPoint point, double m1, double m2, double sma) {
     CheckInputs(m1, m2, sma);
-    const Roles r = RolesOf(point, m1, m2);
+    const Roles roles = RolesOf(point, m1, m2);
     if (point == CollinearPoint::L1 && m1 == m2) return 0.0;  // at the barycentre
-    const double distance = Distance(r, sma);
+    const ScaledEstimate fast = EstimateScaled(roles, sma, Quantity::kSpeed);
+    double out = 0.0;
+    if (fast.valid && RoundIfProven(fast, out)) return out;
+    speedSlowPaths.fetch_add(1, std::memory_order_relaxed);
+    // L1 is one point: its distance from the barycentre is the same measured from either body.
+    // Measured from the lighter one, the root lies away from 1, where the quintic's terms
+    // cancel to the cube of its distance from 1 and Newton's method would need far more bits.
+    Roles r = roles;
+    if (r.inner && r.near > r.far) std::swap(r.near, r.far);
     double exactDistance = 0.0;
     const bool rootExact = DistanceIsExact(r, sma, exactDistance);
     const WideRange range;
@@ -470,7 +532,7 @@ double CollinearSpeed(CollinearPoint point, double m1, double m2, double sma) {
             mpfr_set_d(xLow.v, exactDistance, MPFR_RNDN);
             mpfr_set_d(xHigh.v, exactDistance, MPFR_RNDN);
         } else {
-            RootInterval(r, sma, distance, w, xLow.v, xHigh.v);
+            RootInterval(r, sma, w, xLow.v, xHigh.v);
         }
         mpfr_div_d(gLow.v, xLow.v, sma, MPFR_RNDD);
         mpfr_div_d(gHigh.v, xHigh.v, sma, MPFR_RNDU);
@@ -484,12 +546,9 @@ double CollinearSpeed(CollinearPoint point, double m1, double m2, double sma) {
         if (!r.inner) {
             mpfr_add(rhoLow.v, shareLow.v, gLow.v, MPFR_RNDD);
             mpfr_add(rhoHigh.v, shareHigh.v, gHigh.v, MPFR_RNDU);
-        } else if (m1 > m2) {  // L1 between the barycentre and the lighter secondary
+        } else {  // L1 between the lighter body and the barycentre
             mpfr_sub(rhoLow.v, shareLow.v, gHigh.v, MPFR_RNDD);
             mpfr_sub(rhoHigh.v, shareHigh.v, gLow.v, MPFR_RNDU);
-        } else {
-            mpfr_sub(rhoLow.v, gLow.v, shareHigh.v, MPFR_RNDD);
-            mpfr_sub(rhoHigh.v, gHigh.v, shareLow.v, MPFR_RNDU);
         }
         if (mpfr_sgn(rhoLow.v) < 0) mpfr_set_zero(rhoLow.v, 1);
         // sqrt(G M / sma) * rho, each end rounded outward.
@@ -518,6 +577,7 @@ Estimate EstimateDistance(CollinearPoint point, double m1, double m2, double sma
 }
 
 long SlowPathCount() { return slowPaths.load(std::memory_order_relaxed); }
+long SpeedSlowPathCount() { return speedSlowPaths.load(std::memory_order_relaxed); }
 
 }  // namespace collinear::detail
 

@@ -27,11 +27,11 @@ enum class CollinearPoint { L1, L2, L3 };
 double CollinearDistance(CollinearPoint point, double m1, double m2, double sma);
 
 // The pair's angular speed sqrt(G (m1 + m2) / sma^3), G the solver's, times the point's
-// distance from the barycentre: correctly rounded. The proof is interval arithmetic in MPFR at
-// growing precision; it stops at 2^16 bits, where (only for an exact speed within 2^-65000 of
-// a midpoint between doubles) the result is one of the two doubles around it. L1 of equal
-// masses sits at the barycentre: speed 0. A speed beyond the double range is
-// ComputeFault::Kind::Overflow.
+// distance from the barycentre: correctly rounded. A double-double fast path with an error
+// bound, and where that cannot decide, interval arithmetic in MPFR at growing precision; that
+// stops at 2^16 bits, so only for an exact speed within about 2^-65000 of a midpoint between
+// doubles is the result merely one of the two doubles around it. L1 of equal masses sits at
+// the barycentre: speed 0. A speed beyond the double range is ComputeFault::Kind::Overflow.
 double CollinearSpeed(CollinearPoint point, double m1, double m2, double sma);
 
 namespace collinear::detail {
@@ -44,8 +44,10 @@ struct Estimate {
 };
 Estimate EstimateDistance(CollinearPoint point, double m1, double m2, double sma);
 
-// How many CollinearDistance calls the fast path could not decide, for tests and benchmarks.
+// How many CollinearDistance (CollinearSpeed) calls the fast path could not decide, for tests
+// and benchmarks.
 long SlowPathCount();
+long SpeedSlowPathCount();
 
 }  // namespace collinear::detail
 

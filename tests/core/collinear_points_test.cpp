@@ -120,11 +120,9 @@ TEST(CollinearDistance, RandomSystemsMatchTheReference) {
                 << "L" << Index(p) << " m1=" << m1 << " m2=" << m2 << " sma=" << sma;
             ++checked;
         }
-        if (i % 10 == 0) {
-            for (CollinearPoint p : kPoints) {
-                ASSERT_EQ(CollinearSpeed(p, m1, m2, sma), reference.Speed(p, m1, m2, sma))
-                    << "L" << Index(p) << " m1=" << m1 << " m2=" << m2 << " sma=" << sma;
-            }
+        for (CollinearPoint p : kPoints) {
+            ASSERT_EQ(CollinearSpeed(p, m1, m2, sma), reference.Speed(p, m1, m2, sma))
+                << "L" << Index(p) << " m1=" << m1 << " m2=" << m2 << " sma=" << sma;
         }
         ExpectOrdered(m1, m2, sma);
     }
@@ -147,6 +145,13 @@ TEST(CollinearDistance, AnyPositiveDoublesMatchTheReference) {
         for (CollinearPoint p : kPoints) {
             ASSERT_EQ(CollinearDistance(p, m1, m2, sma), reference.Distance(p, m1, m2, sma))
                 << "L" << Index(p) << " m1=" << m1 << " m2=" << m2 << " sma=" << sma;
+            const double speed = reference.Speed(p, m1, m2, sma);
+            if (std::isinf(speed)) {
+                EXPECT_THROW(CollinearSpeed(p, m1, m2, sma), ComputeFault);
+            } else {
+                ASSERT_EQ(CollinearSpeed(p, m1, m2, sma), speed)
+                    << "L" << Index(p) << " m1=" << m1 << " m2=" << m2 << " sma=" << sma;
+            }
         }
         ExpectOrdered(m1, m2, sma);
     }
