@@ -193,7 +193,7 @@ TEST(CollinearDistance, ExactMidpointsRoundToEven) {
     EXPECT_EQ(collinear::detail::SlowPathCount() - slowBefore, 3 * 40 * 3);
 }
 
-// Inputs whose exact distance lies within about 2^-45 of the spacing from a midpoint, found
+// Inputs whose exact distance lies within about 2^-50 of the spacing from a midpoint, found
 // for fixed masses (so a fixed root g) by choosing sma's significand S: the distance over the
 // spacing is alpha S, and the continued fraction of alpha gives multipliers q whose alpha q
 // lies ever closer to an integer, which step alpha S toward a half.
@@ -206,7 +206,7 @@ std::vector<double> SmaNearMidpoints(mpfr_srcptr g, int count, std::mt19937_64& 
     std::frexp(mpfr_get_d(g, MPFR_RNDN) * 0x1.8p52, &e);
     mpfr_set(alpha, g, MPFR_RNDN);
     mpfr_mul_2si(alpha, alpha, 53 - e, MPFR_RNDN);  // g S / spacing = alpha S
-    // The convergents' denominators q of frac(alpha) below 2^49, each with alpha q less the
+    // The convergents' denominators q of frac(alpha) below 2^50, each with alpha q less the
     // nearest integer.
     std::vector<std::pair<std::int64_t, double>> steps;
     mpfr_frac(x, alpha, MPFR_RNDN);
@@ -217,7 +217,7 @@ std::vector<double> SmaNearMidpoints(mpfr_srcptr g, int count, std::mt19937_64& 
         const auto a = static_cast<std::int64_t>(mpfr_get_ui(r, MPFR_RNDZ));
         mpfr_frac(r, r, MPFR_RNDN);
         const std::int64_t q = a * q0 + q1;
-        if (q <= 0 || q >= (std::int64_t{1} << 49)) break;
+        if (q <= 0 || q >= (std::int64_t{1} << 50)) break;
         q1 = q0;
         q0 = q;
         mpfr_mul_si(t, x, q, MPFR_RNDN);
@@ -269,14 +269,15 @@ TEST(CollinearDistance, NearMidpointsMatchTheReference) {
                 const double want = reference.Distance(p, m1, m2, sma);
                 const double nearness = reference.MidpointCloseness();
                 closest = std::min(closest, nearness);
-                if (nearness < 0x1p-40) ++close;
+                if (nearness < 0x1p-50) ++close;
                 EXPECT_EQ(CollinearDistance(p, m1, m2, sma), want)
                     << "L" << Index(p) << " m1=" << m1 << " m2=" << m2 << " sma=" << sma
                     << " closeness " << nearness;
             }
         }
     }
-    // The search works: most of the 144 lie closer to a midpoint than any bound could decide.
+    // The search works: most of the 144 lie within 2^-50 of the spacing from a midpoint, closer
+    // than the fast path's own error.
     EXPECT_GE(close, 72) << "closest " << closest;
 }
 
