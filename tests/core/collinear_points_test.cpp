@@ -214,13 +214,15 @@ std::vector<double> SmaNearMidpoints(mpfr_srcptr g, int count, std::mt19937_64& 
     std::int64_t q0 = 1, q1 = 0;  // the last two denominators
     for (int i = 0; i < 60 && !mpfr_zero_p(r); ++i) {
         mpfr_ui_div(r, 1, r, MPFR_RNDN);
-        const auto a = static_cast<std::int64_t>(mpfr_get_ui(r, MPFR_RNDZ));
+        const double partial = mpfr_get_d(r, MPFR_RNDZ);
+        if (!(partial < 0x1p50)) break;
+        const auto a = static_cast<std::int64_t>(partial);
         mpfr_frac(r, r, MPFR_RNDN);
         const std::int64_t q = a * q0 + q1;
         if (q <= 0 || q >= (std::int64_t{1} << 50)) break;
         q1 = q0;
         q0 = q;
-        mpfr_mul_si(t, x, q, MPFR_RNDN);
+        mpfr_mul_d(t, x, static_cast<double>(q), MPFR_RNDN);  // long may be 32 bits
         mpfr_frac(t, t, MPFR_RNDN);
         if (mpfr_cmp_d(t, 0.5) > 0) mpfr_sub_ui(t, t, 1, MPFR_RNDN);
         steps.push_back({q, mpfr_get_d(t, MPFR_RNDN)});
@@ -230,7 +232,7 @@ std::vector<double> SmaNearMidpoints(mpfr_srcptr g, int count, std::mt19937_64& 
         std::int64_t s = (std::int64_t{3} << 51) + static_cast<std::int64_t>(random() >> 20);
         // The offset of alpha S from the nearest half, to be cancelled step by step.
         auto offset = [&](std::int64_t S) {
-            mpfr_mul_si(t, alpha, S, MPFR_RNDN);
+            mpfr_mul_d(t, alpha, static_cast<double>(S), MPFR_RNDN);  // exact, S < 2^53
             mpfr_frac(t, t, MPFR_RNDN);
             mpfr_sub_d(t, t, 0.5, MPFR_RNDN);
             return mpfr_get_d(t, MPFR_RNDN);
