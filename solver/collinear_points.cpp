@@ -137,7 +137,8 @@ double RootD(const Quintic& p, double guess) {
 }
 
 // Where the fast path applies, everything it forms (and every error term) stays in the normal
-// range: the near body's share q at least 2^-200 puts g above 2^-70, g^5 above 2^-350.
+// range: the near body's share q at least 2^-200 puts g above 2^-70, g^5 above 2^-350. (A
+// far body's share that small, for L1, leaves the root too flat for the bound: slow path.)
 constexpr double kSmallestShare = 0x1p-200;
 
 struct ScaledEstimate {
@@ -160,7 +161,7 @@ ScaledEstimate EstimateWith(const Roles& r, double sma, Quantity quantity) {
     if (!(near >= 0x1p-1000 && far >= 0x1p-1000)) return none;
     const DoubleDouble total = exact::TwoSum(near, far);  // exact
     const DoubleDouble q = Ops::Div({near, 0.0}, total);
-    if (!(q.hi >= kSmallestShare && q.hi <= 1.0 - kSmallestShare)) return none;
+    if (!(q.hi >= kSmallestShare)) return none;
 
     const Quintic p = F::Coefficients(r.inner, q);
     DoubleDouble g{RootD(p, FirstGuess(r.inner, q.hi)), 0.0};
