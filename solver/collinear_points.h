@@ -14,7 +14,7 @@
 // L3 lies opposite at the separation itself (distance sma, exactly).
 //
 //   CollinearDistance(CollinearPoint::L1, 1.98911e30, 5.9736e24, 149597870691.0)
-//     == 1491495332.2...   (Sun-Earth, m: the point lies 1.49 million km sunward of Earth)
+//     == 1491495332.0496838   (Sun-Earth, metres: 1.49 million km sunward of Earth)
 
 #include "compute_fault.h"
 
