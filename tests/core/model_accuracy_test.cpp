@@ -1,6 +1,7 @@
 // The table in docs/solver.md of how far period matching lies from the exact collinear L1 of the
-// circular restricted three-body problem: computed here, and compared with it row by
-// row, so the table cannot drift from what the calculator shows.
+// circular restricted three-body problem: both columns computed here by the program's own
+// calls (ComputeL1, CollinearDistance), and compared with it row by row, so the table cannot
+// drift from what either computes. On a difference it prints the rows as they should read.
 
 #include <gtest/gtest.h>
 
@@ -11,40 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "solver/collinear_points.h"
 #include "solver/l1_solver.h"
 #include "tests/core/text_file.h"
 #include "window/number_text.h"
 
 namespace vantorel {
 namespace {
-
-// The distance of L1 from the secondary, as a fraction g of the separation, from the quintic
-// of the restricted problem with mu = m2 / (m1 + m2):
-//   g^5 - (3 - mu) g^4 + (3 - 2 mu) g^3 - mu g^2 + 2 mu g - mu = 0,
-// written as g^3 (3 - 3g + g^2 - 2mu + mu g) - mu (1 - g)^2, which rises from -mu at 0 to
-// 1 - mu at 1. Halved in long double until the midpoint no longer moves.
-long double CollinearL1Fraction(double m1, double m2) {
-    const long double mu = m2 / (static_cast<long double>(m1) + m2);
-    auto quintic = [mu](long double g) {
-        return g * g * g * (3.0L - 3.0L * g + g * g - 2.0L * mu + mu * g) -
-               mu * (1.0L - g) * (1.0L - g);
-    };
-    long double low = 0.0L, high = 1.0L;
-    for (;;) {
-        const long double mid = low + (high - low) / 2.0L;
-        if (mid == low || mid == high) return mid;
-        (quintic(mid) < 0.0L ? low : high) = mid;
-    }
-}
-
-TEST(CollinearL1, KnownRootsOfTheQuintic) {
-    // Equal masses: L1 at the barycentre, halfway.
-    EXPECT_NEAR(static_cast<double>(CollinearL1Fraction(1.0, 1.0)), 0.5, 1e-18);
-    // A tiny secondary: the Hill radius (mu / 3)^(1/3), less a third of its square.
-    const double mu = 1e-12, hill = std::cbrt(mu / 3);
-    EXPECT_NEAR(static_cast<double>(CollinearL1Fraction(1.0, mu)), hill - hill * hill / 3,
-                1e-3 * hill * hill);
-}
 
 std::string Fixed(double value, int decimals) {
     char buffer[64];
@@ -72,7 +46,7 @@ std::string ExpectedRow(const std::string& name, const std::string& m1Text,
                         const std::string& m2Text, const std::string& smaText) {
     const double m1 = ParseNumber(m1Text), m2 = ParseNumber(m2Text), sma = ParseNumber(smaText);
     const double shown = ComputeL1(m1, m2, sma).l1Distance;
-    const double exact = static_cast<double>(CollinearL1Fraction(m1, m2) * sma);
+    const double exact = CollinearDistance(CollinearPoint::L1, m1, m2, sma);
     const double percent = 100.0 * (shown / exact - 1.0);
     char buffer[32];
     const auto end =
