@@ -56,9 +56,12 @@ def source_version(source, built):
     artifact."""
     how = source["from"]
     if how == "build":
-        if source["name"] not in built:
-            raise SystemExit(f"the build did not say which {source['name']} it used")
-        return source["name"], built[source["name"]]
+        # The build names it under its own key where two sources share a name (Debian 13's
+        # mingw-w64-common beside Debian 12's mingw-w64).
+        key = source.get("key", source["name"])
+        if key not in built:
+            raise SystemExit(f"the build did not say which {key} it used")
+        return source["name"], built[key]
     if how.startswith("built-using:"):
         field = dpkg_field(how.split(":", 1)[1], "Built-Using")
         return built_using(source["name"], field, how)
@@ -129,7 +132,120 @@ def resolve(artifact, built_text):
                 entry["copyright_path"] = source_copyright(source)
                 entry["copyright"] = (f"debian/copyright of {source['name']} "
                                      f"{source['version']}")
+        c["qt"] = qt_attributions(c)
     return table
+
+
+def source_file(source, pattern):
+    """The path in the cache's sources folder of the file of a resolved source package whose
+    name matches PATTERN, fetched through apt with its checksum checked (the folder that the
+    release's source offer is filled from), or None where apt's archive does not serve it."""
+    file = next((f for f in source["files"] if re.search(pattern, f["name"])), None)
+    if file is None:
+        raise SystemExit(f"{source['name']} {source['version']} has no file {pattern}")
+    folder = os.path.join(cache_dir(), "sources")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, file["name"])
+    if not os.path.isfile(path) or sha256_file(path) != file["sha256"]:
+        partial = f"{path}.{os.getpid()}.partial"
+        run = subprocess.run(["/usr/lib/apt/apt-helper", "download-file", file["uri"], partial,
+                              "SHA256:" + file["sha256"]], capture_output=True)
+        if run.returncode != 0:
+            if os.path.exists(partial):
+                os.remove(partial)
+            return None
+        os.replace(partial, path)
+    return path
+
+
+def held(source):
+    """Which files of a resolved source package the cache holds (fetching what it lacks):
+    the source offer names only those as in source/."""
+    return {f["name"]: source_file(source, "^" + re.escape(f["name"]) + "$") is not None
+            for f in source["files"]}
+
+
+# --- Qt's own record of the code it bundles (qt_attribution.json beside each copy).
+
+def qt_attributions(component):
+    """The attributions of the code built into the shipped Qt DLLs, as Qt's source gives
+    them: [{module, path, Id, Name, Version, LicenseId, Copyright: [...], text}], where text
+    is the licence's terms as the bundled copy has them (its LicenseFile, else the file of
+    LICENSES/ the licence id names)."""
+    spec = component.get("attributions")
+    if not spec:
+        return []
+    source = next(s for s in component["resolved"] if s["name"] == component["sources"][0]["name"])
+    folder = qt_source_files(source)
+    out = []
+    for module, entries in spec.items():
+        for entry in entries:
+            path, _, ident = entry.partition("#")
+            with open(os.path.join(folder, path, "qt_attribution.json"), encoding="utf-8") as f:
+                items = json.loads(f.read(), strict=False)
+            items = items if isinstance(items, list) else [items]
+            item = next((i for i in items if i["Id"] == ident), None)
+            if item is None:
+                raise SystemExit(f"{path}/qt_attribution.json has no {ident}")
+            lines = item.get("Copyright", [])
+            lines = [lines] if isinstance(lines, str) else lines
+            texts = []
+            if item.get("LicenseFile"):
+                texts.append(os.path.normpath(os.path.join(path, item["LicenseFile"])))
+            else:
+                texts += [f"LICENSES/{i}.txt" for i in re.findall(r"[A-Za-z0-9.+-]+",
+                                                                  item["LicenseId"])
+                          if i not in ("AND", "OR", "WITH")]
+            text = ""
+            for t in texts:
+                with open(os.path.join(folder, t), encoding="utf-8", errors="replace") as f:
+                    text += f"[{t}]\n" + f.read().strip() + "\n\n"
+            out.append({"module": module, "path": path, "Id": ident, "Name": item["Name"],
+                        "Version": item.get("Version", "NOASSERTION"),
+                        "LicenseId": item["LicenseId"], "Copyright": lines, "text": text})
+    return out
+
+
+def qt_source_files(source):
+    """Qt's attribution files and licence texts from its Debian source's upstream tarball,
+    unpacked once into the cache beside it."""
+    tarball = source_file(source, r"\.orig\.tar\.\w+$")
+    if tarball is None:
+        raise SystemExit(f"the upstream tarball of {source['name']} {source['version']} is "
+                         "not served by apt's archive: Qt's attributions cannot be read")
+    folder = tarball + ".attributions"
+    if os.path.isdir(folder):
+        return folder
+    partial = f"{folder}.{os.getpid()}.partial"
+    wanted = re.compile(r"(^|/)(qt_attribution\.json|[^/]*(LICEN[CS]E|COPYING)[^/]*)$|^LICENSES/")
+    with tarfile.open(tarball) as tar:
+        for m in tar:
+            rel = m.name.split("/", 1)[-1]
+            if m.isfile() and wanted.search(rel):
+                target = os.path.join(partial, rel)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as f:
+                    f.write(tar.extractfile(m).read())
+    os.replace(partial, folder)
+    return folder
+
+
+def concluded(component):
+    """The licences of all the code in a component, joined with AND: its own and those of
+    the code it bundles (a combination is under all of them at once, never a choice)."""
+    parts = [component["license"]]
+    parts += [a["LicenseId"] for a in component.get("qt", [])]
+    parts += [b["license"] for b in component.get("bundled", [])]
+    return and_join(parts)
+
+
+def and_join(expressions):
+    out = []
+    for e in expressions:
+        e = f"({e})" if " " in e and not re.fullmatch(r"[^()\s]+ WITH [^()\s]+", e) else e
+        if e not in out:
+            out.append(e)
+    return " AND ".join(out)
 
 
 def source_copyright(source):
