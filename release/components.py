@@ -5,8 +5,10 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import tarfile
+import textwrap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -133,7 +135,63 @@ def resolve(artifact, built_text):
                 entry["copyright"] = (f"debian/copyright of {source['name']} "
                                      f"{source['version']}")
         c["qt"] = qt_attributions(c)
+        if c.get("bundled"):
+            read_bundled(c)
     return table
+
+
+def read_bundled(component):
+    """Each bundled copy's version, copyright lines and licence notice, as the copy in the
+    component's source package (its version_source) gives them."""
+    entry = component.get("version_source", component["sources"][0]["name"])
+    source = next(s for s in component["resolved"] if s["entry"] == entry)
+    folder = inner_source_files(source, [b["notice"][0] for b in component["bundled"]]
+                                + [b["version_file"] for b in component["bundled"]
+                                   if b.get("version_file")])
+    for b in component["bundled"]:
+        path, start, end = b["notice"]
+        with open(os.path.join(folder, path), encoding="utf-8") as f:
+            lines = [re.sub(r"^\s*//\s?", "", l).rstrip() for l in f.read().splitlines()]
+        i = next(n for n, l in enumerate(lines) if re.search(start, l.strip()))
+        j = next(n for n, l in enumerate(lines[i:], i) if re.search(end, l))
+        notice = textwrap.dedent("\n".join(lines[i:j + 1]))
+        b["copyright"] = [l.strip() for l in lines[i:j + 1] if l.strip().startswith("Copyright")]
+        b["text"] = notice.strip() + "\n"
+        if b.get("terms"):
+            with open(os.path.join(ROOT, b["terms"]), encoding="utf-8") as f:
+                b["text"] += "\n" + f.read().strip() + "\n"
+        b["version"] = "NOASSERTION"
+        if b.get("version_file"):
+            with open(os.path.join(folder, b["version_file"]), encoding="utf-8") as f:
+                b["version"] = f.read().split()[0]
+        b["path"] = path
+        b["source"] = f"{source['name']} {source['version']}"
+
+
+def inner_source_files(source, paths):
+    """Files of a source package whose upstream tarball holds another tarball (GCC's), taken
+    once into the cache beside it."""
+    tarball = source_file(source, r"\.orig\.tar\.\w+$")
+    if tarball is None:
+        raise SystemExit(f"the upstream tarball of {source['name']} {source['version']} is "
+                         "not served by apt's archive: its bundled code cannot be read")
+    folder = tarball + ".bundled"
+    if all(os.path.isfile(os.path.join(folder, p)) for p in paths):
+        return folder
+    partial = f"{folder}.{os.getpid()}.partial"
+    with tarfile.open(tarball) as outer:
+        inner = next(m for m in outer if re.search(r"/gcc-[0-9.]+(-dfsg)?\.tar\.\w+$", m.name))
+        with tarfile.open(fileobj=outer.extractfile(inner), mode="r|*") as tar:
+            for m in tar:
+                rel = m.name.split("/", 1)[-1]
+                if m.isfile() and rel in paths:
+                    os.makedirs(os.path.dirname(os.path.join(partial, rel)), exist_ok=True)
+                    with open(os.path.join(partial, rel), "wb") as f:
+                        f.write(tar.extractfile(m).read())
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.replace(partial, folder)
+    return folder
 
 
 def source_file(source, pattern):
@@ -240,12 +298,11 @@ def concluded(component):
 
 
 def and_join(expressions):
-    out = []
-    for e in expressions:
-        e = f"({e})" if " " in e and not re.fullmatch(r"[^()\s]+ WITH [^()\s]+", e) else e
-        if e not in out:
-            out.append(e)
-    return " AND ".join(out)
+    unique = list(dict.fromkeys(expressions))
+    if len(unique) == 1:
+        return unique[0]
+    return " AND ".join(f"({e})" if " " in e and not re.fullmatch(r"[^()\s]+ WITH [^()\s]+", e)
+                        else e for e in unique)
 
 
 def source_copyright(source):

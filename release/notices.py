@@ -157,14 +157,13 @@ def write(artifact, built):
             out.append("")
             licenses.setdefault((f"{a['Name']}: {a['LicenseId']}", "Qt's source"), a["text"])
         for b in c.get("bundled", []):
-            out.append(f"-- {b['name']} {b['version']} ({b['path']} of the GCC source package)")
+            out.append(f"-- {b['name']} {b['version']} ({b['path']} of {b['source']})")
             out.append(f"License: {b['license']}")
             out += [f"  {l}" for l in b["copyright"]]
             out.append(b["note"])
             out.append("")
-            with open(os.path.join(components.ROOT, b["terms"]), encoding="utf-8") as f:
-                licenses.setdefault((f"{b['name'].split(' (')[0]}: {b['license']}",
-                                     "GCC's copy"), f.read().strip() + "\n")
+            licenses.setdefault((f"{b['name'].split(' (')[0]}: {b['license']}",
+                                 f"GCC's copy, {b['path']}"), b["text"])
         for name in c.get("texts", []):
             if name not in texts:
                 texts.append(name)

@@ -110,10 +110,8 @@ def bundled(c):
         yield (a["Id"], a["Name"], a["Version"], a["LicenseId"], "\n".join(a["Copyright"]),
                f"{a['Name']}, built into {a['module']} from Qt's copy ({a['path']})", a["text"])
     for b in c.get("bundled", []):
-        with open(os.path.join(components.ROOT, b["terms"]), encoding="utf-8") as f:
-            text = f.read()
         yield (b["id"], b["name"], b["version"], b["license"], "\n".join(b["copyright"]),
-               f"{b['name']}: {b['path']} of the GCC source package", text)
+               f"{b['name']}: {b['path']} of {b['source']}", b["text"])
 
 
 def document(kind, artifact, built, source_archive):

@@ -48,6 +48,13 @@ def dsc(name, version, apt=None):
             for n, ext in enumerate((".dsc", ".orig.tar.xz", ".debian.tar.xz"), 1)]
 
 
+def read_bundled(c):
+    for b in c["bundled"]:
+        b.update(version="1", copyright=[f"Copyright 2000 {b['id']}'s authors"], text="terms\n",
+                 path=b["notice"][0], source="gcc-12 12.2.0-14+deb12u1")
+
+
+components.read_bundled = read_bundled
 components.load = lambda artifact=None: copy.deepcopy(
     [c for c in TABLE if not artifact or artifact in c["artifacts"]])
 components.source_version = source_version

@@ -125,6 +125,26 @@ def main():
             if not os.path.isfile(part) or sha256(part) != digest:
                 fail(f"source/{file}, listed in {dsc['name']}, is missing or differs")
         print(f"  {dsc['name']}: complete")
+    # The notices offer what source/ holds, no more and no less, and say what it lacks.
+    offers = {}
+    for where in (os.path.join(src, "build-windows", "Vantorel", "NOTICES.txt"),
+                  os.path.join(src, "build-web", "site", "notices.txt")):
+        with open(where, encoding="utf-8") as f:
+            text = f.read()
+        offers[where] = (set(re.findall(r"^\s+source/(\S+)\s", text, re.M)),
+                         set(re.findall(r"^\s+NOT in source/: (\S+) ", text, re.M)))
+    held = set(os.listdir(source)) - {"MISSING.txt"}
+    for where, (said, lacking) in offers.items():
+        for file in sorted(said - held):
+            fail(f"{where} offers source/{file}, which the release does not hold")
+        for file in sorted(lacking):
+            if file in held or file not in missing:
+                fail(f"{where} says {file} is missing, but source/ "
+                     + ("holds it" if file in held else "and MISSING.txt disagree"))
+    for file in sorted(held - set().union(*(said for said, _ in offers.values()))):
+        fail(f"source/{file} is in the release but no notice offers it")
+    for file in sorted(set(missing) - set().union(*(lacking for _, lacking in offers.values()))):
+        fail(f"{file} is missing from source/, and no notice says so")
     # The project's own source, at the commit, with the build recipe.
     archive = os.path.join(source, f"vantorel-{version}-source.tar.gz")
     head = subprocess.run(["git", "-C", src, "rev-parse", "HEAD"], capture_output=True,
