@@ -183,6 +183,14 @@ def main():
         with tarfile.open(os.path.join(release, f"vantorel-{version}-web.tar.gz")) as t:
             names = set(t.getnames())
             index = t.extractfile(f"vantorel-{version}-web/source/index.html").read().decode()
+        # The page offers every file of each source package the web notices offer.
+        links = set(re.findall(r'href="([^"]+)"', index))
+        for (name, ver), (_, files) in sources.offered(
+                [("web", built(os.path.join(src, "build-web")))]).items():
+            for f in files:
+                if f["name"] not in links and not (f["name"] in missing and
+                                                   f"{f['name']} (" in index):
+                    fail(f"the site's source/index.html does not offer {f['name']} ({name} {ver})")
         for link in re.findall(r'href="([^"]+)"', index):
             target = os.path.normpath(f"vantorel-{version}-web/source/{link}")
             if allow and os.path.basename(link) in missing:
