@@ -112,8 +112,10 @@ def dsc(name, version, apt=None):
     return files
 
 
-def resolve(artifact, built_text):
-    """The artifact's components, each with its sources' versions and files."""
+def resolve(artifact, built_text, qt_prefix=None):
+    """The artifact's components, each with its sources' versions and files. QT_PREFIX, the
+    Qt that was built, says which of Qt's optional pieces are in it; without it every piece
+    is taken to be."""
     built = parse_versions(built_text)
     table = load(artifact)
     for c in table:
@@ -134,7 +136,7 @@ def resolve(artifact, built_text):
                 entry["copyright_path"] = source_copyright(source)
                 entry["copyright"] = (f"debian/copyright of {source['name']} "
                                      f"{source['version']}")
-        c["qt"] = qt_attributions(c)
+        c["qt"] = qt_attributions(c, qt_features(qt_prefix) if qt_prefix else None)
         if c.get("bundled"):
             read_bundled(c)
     return table
@@ -225,9 +227,25 @@ def held(source):
 
 # --- Qt's own record of the code it bundles (qt_attribution.json beside each copy).
 
-def qt_attributions(component):
-    """The attributions of the code built into the shipped Qt DLLs, as Qt's source gives
-    them: [{module, path, Id, Name, Version, LicenseId, Copyright: [...], text}], where text
+def qt_features(prefix):
+    """The features a Qt build was configured with, from its installed config headers:
+    {name: on}."""
+    out = {}
+    include = os.path.join(prefix, "include")
+    for root, _, names in os.walk(include):
+        for name in names:
+            if re.fullmatch(r"qt\w+-config(_p)?\.h", name):
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    for m in re.finditer(r"^#define QT_FEATURE_(\w+) (-?1)$", f.read(), re.M):
+                        out[m.group(1)] = m.group(2) == "1"
+    if not out:
+        raise SystemExit(f"{prefix}: no Qt config headers (include/*/qt*-config*.h)")
+    return out
+
+
+def qt_attributions(component, features=None):
+    """The attributions of the code built into the shipped Qt DLLs (FEATURES: those of the
+    Qt built, None for all), as Qt's source gives them: [{module, path, Id, Name, Version, LicenseId, Copyright: [...], text}], where text
     is the licence's terms as the bundled copy has them (its LicenseFile, else the file of
     LICENSES/ the licence id names)."""
     spec = component.get("attributions")
@@ -238,6 +256,9 @@ def qt_attributions(component):
     out = []
     for module, entries in spec.items():
         for entry in entries:
+            feature = component.get("attribution_features", {}).get(entry)
+            if feature and features is not None and not features.get(feature, False):
+                continue
             path, _, ident = entry.partition("#")
             with open(os.path.join(folder, path, "qt_attribution.json"), encoding="utf-8") as f:
                 items = json.loads(f.read(), strict=False)

@@ -3,9 +3,11 @@
 source package it was built from, its licence, the copyright lines and licence terms from that
 package's copyright file, where its source is offered, and the full texts of the licences.
 
-  notices.py ARTIFACT OUT [--built "gmp=VERSION;mpfr4=VERSION;..."] [--format text|html]
+  notices.py ARTIFACT OUT [--built "gmp=VERSION;mpfr4=VERSION;..."] [--qt-prefix DIR]
+             [--format text|html|source-index]
 
-ARTIFACT is windows or web; --built names the source packages the build compiled itself."""
+ARTIFACT is windows or web; --built names the source packages the build compiled itself,
+--qt-prefix the Qt built for Windows (its features say which of Qt's pieces are inside)."""
 
 import argparse
 import html
@@ -92,8 +94,8 @@ def short(c):
     return c["name"].split(" (")[0]
 
 
-def write(artifact, built):
-    table = components.resolve(artifact, built)
+def write(artifact, built, qt_prefix=None):
+    table = components.resolve(artifact, built, qt_prefix)
     version = components.project_version()
     out, texts, licenses = [], [], {}
     title = f"Vantorel {version} {WHAT[artifact]}: notices of the software it contains"
@@ -243,13 +245,14 @@ def main():
     ap.add_argument("artifact", choices=sorted(WHAT))
     ap.add_argument("out")
     ap.add_argument("--built", default="")
+    ap.add_argument("--qt-prefix", help="the Qt built for Windows: which of its pieces it has")
     ap.add_argument("--format", choices=["text", "html", "source-index"], default="text")
     a = ap.parse_args()
     if a.format == "source-index":
         with open(a.out, "w", encoding="utf-8") as f:
             f.write(source_index(a.artifact, a.built))
         return
-    text = write(a.artifact, a.built)
+    text = write(a.artifact, a.built, a.qt_prefix)
     if a.format == "html":
         text = ('<!doctype html>\n<html lang="en">\n<head>\n<meta charset="utf-8">\n'
                 "<title>Vantorel: notices</title>\n</head>\n<body>\n<pre>"

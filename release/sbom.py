@@ -4,6 +4,7 @@ checksum, Vantorel and every other component it carries with version, licence an
 each generated from its Debian source package, named with its .dsc and that file's SHA256.
 
   sbom.py ARTIFACT_KIND FILE OUT --built "gmp=VERSION ..." --source-archive PATH
+          [--qt-prefix DIR]
 
 ARTIFACT_KIND is deb, windows or web; FILE the artifact."""
 
@@ -114,8 +115,8 @@ def bundled(c):
                f"{b['name']}: {b['path']} of {b['source']}", b["text"])
 
 
-def document(kind, artifact, built, source_archive):
-    table = components.resolve("deb" if kind == "deb" else kind, built)
+def document(kind, artifact, built, source_archive, qt_prefix=None):
+    table = components.resolve("deb" if kind == "deb" else kind, built, qt_prefix)
     version = components.project_version()
     name = os.path.basename(artifact)
     digest = sha256(artifact)
@@ -276,8 +277,9 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--built", default="")
     ap.add_argument("--source-archive", default="")
+    ap.add_argument("--qt-prefix", help="the Qt built for Windows: which of its pieces it has")
     a = ap.parse_args()
-    doc = document(a.kind, a.artifact, a.built, a.source_archive)
+    doc = document(a.kind, a.artifact, a.built, a.source_archive, a.qt_prefix)
     with open(a.out, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=2, ensure_ascii=False)
         f.write("\n")

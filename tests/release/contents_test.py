@@ -141,7 +141,9 @@ GCC_FINGERPRINTS = {"fast_float": b"_ZSt10from_charsPKcS0_RdSt12chars_format",
 def bundled_code(folder, qt_prefix, table, notices):
     """The code inside Qt's DLLs and the GCC runtime against the notices, both ways."""
     qt = next(c for c in table if c["id"] == "qt6-base")
-    listed = {e for entries in qt["attributions"].values() for e in entries}
+    features = components.qt_features(qt_prefix)
+    listed = {e for entries in qt["attributions"].values() for e in entries
+              if features.get(qt.get("attribution_features", {}).get(e), True)}
     named = {f"{p}#{i}": v for v, p, i in re.findall(
         r"^-- .* (\S+), in Qt \w+ \((\S+)/qt_attribution\.json: (\S+)\)$", notices, re.M)}
     for entry in sorted(listed ^ set(named)):
