@@ -245,7 +245,8 @@ def qt_features(prefix):
 
 def qt_attributions(component, features=None):
     """The attributions of the code built into the shipped Qt DLLs (FEATURES: those of the
-    Qt built, None for all), as Qt's source gives them: [{module, path, Id, Name, Version, LicenseId, Copyright: [...], text}], where text
+    Qt built, None for all), as Qt's source gives them: [{module, path, Id, Name, Version,
+    LicenseId, Copyright: [...], text}], where text
     is the licence's terms as the bundled copy has them (its LicenseFile, else the file of
     LICENSES/ the licence id names)."""
     spec = component.get("attributions")

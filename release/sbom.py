@@ -249,6 +249,7 @@ def document(kind, artifact, built, source_archive, qt_prefix=None):
         extracted.append({"licenseId": ref, "name": title,
                           "extractedText": components.deindent(text or title),
                           "seeAlsos": []})
+    commit = git("rev-parse", "HEAD")
     doc = {
         "spdxVersion": "SPDX-2.3",
         "dataLicense": "CC0-1.0",
@@ -256,8 +257,8 @@ def document(kind, artifact, built, source_archive, qt_prefix=None):
         "name": name,
         # One per release and document: a corrected artifact gets a document of its own only
         # with a new commit, never one that reuses another's name.
-        "documentNamespace": f"https://vantorel.org/spdx/vantorel-{version}-{git('rev-parse', 'HEAD')}"
-                             f"/{urllib.parse.quote(name)}",
+        "documentNamespace": f"https://vantorel.org/spdx/vantorel-{version}-{commit}/"
+                             + urllib.parse.quote(name),
         "creationInfo": {"created": created(),
                          "creators": [f"Organization: {HOLDER}",
                                       f"Tool: vantorel-release-{version}"]},

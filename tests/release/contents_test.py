@@ -147,8 +147,10 @@ def bundled_code(folder, qt_prefix, table, notices):
     named = {f"{p}#{i}": v for v, p, i in re.findall(
         r"^-- .* (\S+), in Qt \w+ \((\S+)/qt_attribution\.json: (\S+)\)$", notices, re.M)}
     for entry in sorted(listed ^ set(named)):
-        fail(f"Qt's attribution {entry} is {'listed in components.json' if entry in listed else 'in the notices'}"
-             " but not " + ("in the notices" if entry in listed else "in components.json"))
+        where = ("listed in components.json", "in the notices")
+        if entry not in listed:
+            where = where[::-1]
+        fail(f"Qt's attribution {entry} is {where[0]} but not {where[1]}")
     versions = {e.split("#")[1]: v for e, v in named.items()}
     for ident, (dll, present) in FINGERPRINTS.items():
         with open(os.path.join(folder, dll), "rb") as f:
@@ -227,8 +229,8 @@ def windows(build):
     m = re.search(r"-uia([0-9][^-]*-[^-]+)-", os.path.basename(os.path.realpath(qt_prefix)))
     if m:
         found.add("mingw-w64-uia-headers")
-        if not re.search(rf"^Debian source package \(Debian 13\): mingw-w64 {re.escape(m.group(1))} ",
-                         notices, re.M):
+        named = rf"^Debian source package \(Debian 13\): mingw-w64 {re.escape(m.group(1))} "
+        if not re.search(named, notices, re.M):
             fail(f"Qt's windows plugin has the UI Automation headers of mingw-w64 {m.group(1)},"
                  " which the notices do not name")
     bundled_code(folder, qt_prefix, table, notices)

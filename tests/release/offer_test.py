@@ -26,8 +26,8 @@ UNSERVED = {"half_2.0.orig.tar.xz"}
 
 
 def dsc(name, version, apt=None):
-    return [{"uri": f"http://mirror.example/{name}_{version}{ext}", "name": f"{name}_{version}{ext}",
-             "size": 1, "sha256": f"{n:064x}"}
+    return [{"uri": f"http://mirror.example/{name}_{version}{ext}",
+             "name": f"{name}_{version}{ext}", "size": 1, "sha256": f"{n:064x}"}
             for n, ext in enumerate((".dsc", ".orig.tar.xz", ".debian.tar.xz"), 1)]
 
 

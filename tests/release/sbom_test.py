@@ -92,7 +92,8 @@ with tempfile.TemporaryDirectory() as tmp:
     refs = [r["referenceLocator"] for r in gcc.get("externalRefs", [])]
     check(refs == ["pkg:deb/debian/gcc-12@12.2.0-14%2Bdeb12u1?arch=source"],
           f"the GCC runtime's package URL is {refs}")
-    bundled = {p["name"]: p for p in first["packages"] if p["SPDXID"].startswith("SPDXRef-Bundled-")}
+    bundled = {p["name"]: p for p in first["packages"]
+               if p["SPDXID"].startswith("SPDXRef-Bundled-")}
     check(set(bundled) == {"fast_float", "ryu"}, f"bundled packages {sorted(bundled)}")
     check(all(r["referenceLocator"].startswith("pkg:generic/")
               for p in bundled.values() for r in p["externalRefs"]),
