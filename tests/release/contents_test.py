@@ -147,7 +147,7 @@ def bundled_code(folder, qt_prefix, table, notices):
     named = {f"{p}#{i}": v for v, p, i in re.findall(
         r"^-- .* (\S+), in Qt \w+ \((\S+)/qt_attribution\.json: (\S+)\)$", notices, re.M)}
     for entry in sorted(listed ^ set(named)):
-        where = ("listed in components.json", "in the notices")
+        where = ("listed in components.json for this Qt's features", "in the notices")
         if entry not in listed:
             where = where[::-1]
         fail(f"Qt's attribution {entry} is {where[0]} but not {where[1]}")
