@@ -9,6 +9,7 @@ its source/index.html offers.
   source_test.py RELEASE_DIR SOURCE_DIR"""
 
 import hashlib
+import json
 import os
 import re
 import subprocess
@@ -145,6 +146,20 @@ def main():
         fail(f"source/{file} is in the release but no notice offers it")
     for file in sorted(set(missing) - set().union(*(lacking for _, lacking in offers.values()))):
         fail(f"{file} is missing from source/, and no notice says so")
+    # The bills of materials: the commit's time and a namespace of this release's commit,
+    # whatever the clock said when they were made.
+    when = subprocess.run(["git", "-C", src, "log", "-1", "--format=%cd",
+                           "--date=format-local:%Y-%m-%dT%H:%M:%SZ", "HEAD"], capture_output=True,
+                          text=True, check=True, env=dict(os.environ, TZ="UTC")).stdout.strip()
+    head = subprocess.run(["git", "-C", src, "rev-parse", "HEAD"], capture_output=True,
+                          text=True, check=True).stdout.strip()
+    for name in sorted(n for n in os.listdir(release) if n.endswith(".spdx.json")):
+        with open(os.path.join(release, name), encoding="utf-8") as f:
+            doc = json.load(f)
+        if doc["creationInfo"]["created"] != when:
+            fail(f"{name} was created {doc['creationInfo']['created']}, not at the commit's {when}")
+        if f"-{head}/" not in doc["documentNamespace"]:
+            fail(f"{name}'s namespace {doc['documentNamespace']} is not of the commit {head}")
     # The project's own source, at the commit, with the build recipe.
     archive = os.path.join(source, f"vantorel-{version}-source.tar.gz")
     head = subprocess.run(["git", "-C", src, "rev-parse", "HEAD"], capture_output=True,
