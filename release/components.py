@@ -5,8 +5,10 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import tarfile
+import textwrap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -56,9 +58,12 @@ def source_version(source, built):
     artifact."""
     how = source["from"]
     if how == "build":
-        if source["name"] not in built:
-            raise SystemExit(f"the build did not say which {source['name']} it used")
-        return source["name"], built[source["name"]]
+        # The build names it under its own key where two sources share a name (Debian 13's
+        # mingw-w64-common beside Debian 12's mingw-w64).
+        key = source.get("key", source["name"])
+        if key not in built:
+            raise SystemExit(f"the build did not say which {key} it used")
+        return source["name"], built[key]
     if how.startswith("built-using:"):
         field = dpkg_field(how.split(":", 1)[1], "Built-Using")
         return built_using(source["name"], field, how)
@@ -107,8 +112,10 @@ def dsc(name, version, apt=None):
     return files
 
 
-def resolve(artifact, built_text):
-    """The artifact's components, each with its sources' versions and files."""
+def resolve(artifact, built_text, qt_prefix=None):
+    """The artifact's components, each with its sources' versions and files. QT_PREFIX, the
+    Qt that was built, says which of Qt's optional pieces are in it; without it every piece
+    is taken to be."""
     built = parse_versions(built_text)
     table = load(artifact)
     for c in table:
@@ -129,7 +136,195 @@ def resolve(artifact, built_text):
                 entry["copyright_path"] = source_copyright(source)
                 entry["copyright"] = (f"debian/copyright of {source['name']} "
                                      f"{source['version']}")
+        c["qt"] = qt_attributions(c, qt_features(qt_prefix) if qt_prefix else None)
+        if c.get("bundled"):
+            read_bundled(c)
     return table
+
+
+def read_bundled(component):
+    """Each bundled copy's version, copyright lines and licence notice, as the copy in the
+    component's source package (its version_source) gives them."""
+    entry = component.get("version_source", component["sources"][0]["name"])
+    source = next(s for s in component["resolved"] if s["entry"] == entry)
+    folder = inner_source_files(source, [b["notice"][0] for b in component["bundled"]]
+                                + [b["version_file"] for b in component["bundled"]
+                                   if b.get("version_file")])
+    for b in component["bundled"]:
+        path, start, end = b["notice"]
+        with open(os.path.join(folder, path), encoding="utf-8") as f:
+            lines = [re.sub(r"^\s*//\s?", "", l).rstrip() for l in f.read().splitlines()]
+        i = next(n for n, l in enumerate(lines) if re.search(start, l.strip()))
+        j = next(n for n, l in enumerate(lines[i:], i) if re.search(end, l))
+        notice = textwrap.dedent("\n".join(lines[i:j + 1]))
+        b["copyright"] = [l.strip() for l in lines[i:j + 1] if l.strip().startswith("Copyright")]
+        b["text"] = notice.strip() + "\n"
+        if b.get("terms"):
+            with open(os.path.join(ROOT, b["terms"]), encoding="utf-8") as f:
+                b["text"] += "\n" + f.read().strip() + "\n"
+        b["version"] = "NOASSERTION"
+        if b.get("version_file"):
+            with open(os.path.join(folder, b["version_file"]), encoding="utf-8") as f:
+                b["version"] = f.read().split()[0]
+        b["path"] = path
+        b["source"] = f"{source['name']} {source['version']}"
+
+
+def inner_source_files(source, paths):
+    """Files of a source package whose upstream tarball holds another tarball (GCC's), taken
+    once into the cache beside it."""
+    tarball = source_file(source, r"\.orig\.tar\.\w+$")
+    if tarball is None:
+        raise SystemExit(f"the upstream tarball of {source['name']} {source['version']} is "
+                         "not served by apt's archive: its bundled code cannot be read")
+    folder = tarball + ".bundled"
+    if all(os.path.isfile(os.path.join(folder, p)) for p in paths):
+        return folder
+    partial = f"{folder}.{os.getpid()}.partial"
+    with tarfile.open(tarball) as outer:
+        inner = next(m for m in outer if re.search(r"/gcc-[0-9.]+(-dfsg)?\.tar\.\w+$", m.name))
+        with tarfile.open(fileobj=outer.extractfile(inner), mode="r|*") as tar:
+            for m in tar:
+                rel = m.name.split("/", 1)[-1]
+                if m.isfile() and rel in paths:
+                    os.makedirs(os.path.dirname(os.path.join(partial, rel)), exist_ok=True)
+                    with open(os.path.join(partial, rel), "wb") as f:
+                        f.write(tar.extractfile(m).read())
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+    os.replace(partial, folder)
+    return folder
+
+
+def source_file(source, pattern):
+    """The path in the cache's sources folder of the file of a resolved source package whose
+    name matches PATTERN, fetched through apt with its checksum checked (the folder that the
+    release's source offer is filled from), or None where apt's archive does not serve it."""
+    file = next((f for f in source["files"] if re.search(pattern, f["name"])), None)
+    if file is None:
+        raise SystemExit(f"{source['name']} {source['version']} has no file {pattern}")
+    folder = os.path.join(cache_dir(), "sources")
+    os.makedirs(folder, exist_ok=True)
+    path = os.path.join(folder, file["name"])
+    if not os.path.isfile(path) or sha256_file(path) != file["sha256"]:
+        partial = f"{path}.{os.getpid()}.partial"
+        run = subprocess.run(["/usr/lib/apt/apt-helper", "download-file", file["uri"], partial,
+                              "SHA256:" + file["sha256"]], capture_output=True)
+        if run.returncode != 0:
+            if os.path.exists(partial):
+                os.remove(partial)
+            return None
+        os.replace(partial, path)
+    return path
+
+
+def held(source):
+    """Which files of a resolved source package the cache holds (fetching what it lacks):
+    the source offer names only those as in source/."""
+    return {f["name"]: source_file(source, "^" + re.escape(f["name"]) + "$") is not None
+            for f in source["files"]}
+
+
+# --- Qt's own record of the code it bundles (qt_attribution.json beside each copy).
+
+def qt_features(prefix):
+    """The features a Qt build was configured with, from its installed config headers:
+    {name: on}."""
+    out = {}
+    include = os.path.join(prefix, "include")
+    for root, _, names in os.walk(include):
+        for name in names:
+            if re.fullmatch(r"qt\w+-config(_p)?\.h", name):
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    for m in re.finditer(r"^#define QT_FEATURE_(\w+) (-?1)$", f.read(), re.M):
+                        out[m.group(1)] = m.group(2) == "1"
+    if not out:
+        raise SystemExit(f"{prefix}: no Qt config headers (include/*/qt*-config*.h)")
+    return out
+
+
+def qt_attributions(component, features=None):
+    """The attributions of the code built into the shipped Qt DLLs (FEATURES: those of the
+    Qt built, None for all), as Qt's source gives them: [{module, path, Id, Name, Version,
+    LicenseId, Copyright: [...], text}], where text
+    is the licence's terms as the bundled copy has them (its LicenseFile, else the file of
+    LICENSES/ the licence id names)."""
+    spec = component.get("attributions")
+    if not spec:
+        return []
+    source = next(s for s in component["resolved"] if s["name"] == component["sources"][0]["name"])
+    folder = qt_source_files(source)
+    out = []
+    for module, entries in spec.items():
+        for entry in entries:
+            feature = component.get("attribution_features", {}).get(entry)
+            if feature and features is not None and not features.get(feature, False):
+                continue
+            path, _, ident = entry.partition("#")
+            with open(os.path.join(folder, path, "qt_attribution.json"), encoding="utf-8") as f:
+                items = json.loads(f.read(), strict=False)
+            items = items if isinstance(items, list) else [items]
+            item = next((i for i in items if i["Id"] == ident), None)
+            if item is None:
+                raise SystemExit(f"{path}/qt_attribution.json has no {ident}")
+            lines = item.get("Copyright", [])
+            lines = [lines] if isinstance(lines, str) else lines
+            texts = []
+            if item.get("LicenseFile"):
+                texts.append(os.path.normpath(os.path.join(path, item["LicenseFile"])))
+            else:
+                texts += [f"LICENSES/{i}.txt" for i in re.findall(r"[A-Za-z0-9.+-]+",
+                                                                  item["LicenseId"])
+                          if i not in ("AND", "OR", "WITH")]
+            text = ""
+            for t in texts:
+                with open(os.path.join(folder, t), encoding="utf-8", errors="replace") as f:
+                    text += f"[{t}]\n" + f.read().strip() + "\n\n"
+            out.append({"module": module, "path": path, "Id": ident, "Name": item["Name"],
+                        "Version": item.get("Version", "NOASSERTION"),
+                        "LicenseId": item["LicenseId"], "Copyright": lines, "text": text})
+    return out
+
+
+def qt_source_files(source):
+    """Qt's attribution files and licence texts from its Debian source's upstream tarball,
+    unpacked once into the cache beside it."""
+    tarball = source_file(source, r"\.orig\.tar\.\w+$")
+    if tarball is None:
+        raise SystemExit(f"the upstream tarball of {source['name']} {source['version']} is "
+                         "not served by apt's archive: Qt's attributions cannot be read")
+    folder = tarball + ".attributions"
+    if os.path.isdir(folder):
+        return folder
+    partial = f"{folder}.{os.getpid()}.partial"
+    wanted = re.compile(r"(^|/)(qt_attribution\.json|[^/]*(LICEN[CS]E|COPYING)[^/]*)$|^LICENSES/")
+    with tarfile.open(tarball) as tar:
+        for m in tar:
+            rel = m.name.split("/", 1)[-1]
+            if m.isfile() and wanted.search(rel):
+                target = os.path.join(partial, rel)
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                with open(target, "wb") as f:
+                    f.write(tar.extractfile(m).read())
+    os.replace(partial, folder)
+    return folder
+
+
+def concluded(component):
+    """The licences of all the code in a component, joined with AND: its own and those of
+    the code it bundles (a combination is under all of them at once, never a choice)."""
+    parts = [component["license"]]
+    parts += [a["LicenseId"] for a in component.get("qt", [])]
+    parts += [b["license"] for b in component.get("bundled", [])]
+    return and_join(parts)
+
+
+def and_join(expressions):
+    unique = list(dict.fromkeys(expressions))
+    if len(unique) == 1:
+        return unique[0]
+    return " AND ".join(f"({e})" if " " in e and not re.fullmatch(r"[^()\s]+ WITH [^()\s]+", e)
+                        else e for e in unique)
 
 
 def source_copyright(source):

@@ -4,6 +4,7 @@ checksum, Vantorel and every other component it carries with version, licence an
 each generated from its Debian source package, named with its .dsc and that file's SHA256.
 
   sbom.py ARTIFACT_KIND FILE OUT --built "gmp=VERSION ..." --source-archive PATH
+          [--qt-prefix DIR]
 
 ARTIFACT_KIND is deb, windows or web; FILE the artifact."""
 
@@ -38,11 +39,22 @@ def spdx_id(text):
     return "SPDXRef-" + re.sub(r"[^A-Za-z0-9.-]", "-", text)
 
 
+def git(*args):
+    return subprocess.run(["git", "-C", components.ROOT, *args], check=True,
+                          capture_output=True, text=True).stdout.strip()
+
+
 def created():
-    epoch = os.environ.get("SOURCE_DATE_EPOCH")
-    when = (datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc) if epoch
-            else datetime.datetime.now(datetime.timezone.utc))
+    """The commit's time, never the clock's: the same commit makes the same document."""
+    epoch = os.environ.get("SOURCE_DATE_EPOCH") or git("log", "-1", "--format=%ct", "HEAD")
+    when = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
     return when.strftime("%Y-%m-%dT%H:%M:%SZ")
+
+
+def in_artifact(c, artifact):
+    """A Windows component limited to one package: the installer's stub is in -setup.exe."""
+    only = c.get("packages")
+    return not only or ("setup" in only and artifact.endswith("-setup.exe"))
 
 
 def copyright_lines(c):
@@ -81,8 +93,30 @@ def purl(name, version):
     return f"pkg:deb/debian/{name}@{urllib.parse.quote(version, safe='')}?arch=source"
 
 
-def document(kind, artifact, built, source_archive):
-    table = components.resolve("deb" if kind == "deb" else kind, built)
+def generic_purl(name, version):
+    name = urllib.parse.quote(name.lower(), safe="")
+    return f"pkg:generic/{name}" + (f"@{urllib.parse.quote(version, safe='')}"
+                                    if version != "NOASSERTION" else "")
+
+
+def purl_ref(locator):
+    return {"referenceCategory": "PACKAGE-MANAGER", "referenceType": "purl",
+            "referenceLocator": locator}
+
+
+def bundled(c):
+    """The code a component carries inside it, as packages of their own: Qt's attributions
+    and the GCC runtime's bundled copies. (id, name, version, licence, copyright, text)."""
+    for a in c.get("qt", []):
+        yield (a["Id"], a["Name"], a["Version"], a["LicenseId"], "\n".join(a["Copyright"]),
+               f"{a['Name']}, built into {a['module']} from Qt's copy ({a['path']})", a["text"])
+    for b in c.get("bundled", []):
+        yield (b["id"], b["name"], b["version"], b["license"], "\n".join(b["copyright"]),
+               f"{b['name']}: {b['path']} of {b['source']}", b["text"])
+
+
+def document(kind, artifact, built, source_archive, qt_prefix=None):
+    table = components.resolve("deb" if kind == "deb" else kind, built, qt_prefix)
     version = components.project_version()
     name = os.path.basename(artifact)
     digest = sha256(artifact)
@@ -90,10 +124,11 @@ def document(kind, artifact, built, source_archive):
     art_id = "SPDXRef-Artifact"
     relationships.append({"spdxElementId": "SPDXRef-DOCUMENT", "relationshipType": "DESCRIBES",
                           "relatedSpdxElement": art_id})
-    all_licenses = []
+    all_licenses, ref_texts = [], {}
+    table = [c for c in table if in_artifact(c, name)]
     for c in table:
         cid = spdx_id("Component-" + c["id"])
-        lic = c["license"]
+        lic = components.concluded(c)
         all_licenses.append(lic)
         refs.update(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", lic))
         pkg = {
@@ -112,11 +147,30 @@ def document(kind, artifact, built, source_archive):
         if c["id"] == "vantorel":
             pkg["supplier"] = f"Organization: {HOLDER}"
             pkg["originator"] = f"Organization: {HOLDER}"
+            pkg["externalRefs"] = [purl_ref(generic_purl("vantorel", version))]
         else:
             pkg["supplier"] = "Organization: Debian"
+            entry = c.get("version_source", c["resolved"][0]["entry"])
+            main = next(s for s in c["resolved"] if s["entry"] == entry)
+            pkg["externalRefs"] = [purl_ref(purl(main["name"], main["version"]))]
         packages.append(pkg)
         relationships.append({"spdxElementId": art_id, "relationshipType": "CONTAINS",
                               "relatedSpdxElement": cid})
+        for ident, title, ver, blic, lines, description, text in bundled(c):
+            bid = spdx_id(f"Bundled-{c['id']}-{ident}")
+            for ref in re.findall(r"LicenseRef-[A-Za-z0-9.-]+", blic):
+                ref_texts.setdefault(ref, (ref[11:].replace("-", " "), text))
+            refs.update(re.findall(r"LicenseRef-[A-Za-z0-9.-]+", blic))
+            packages.append({
+                "SPDXID": bid, "name": ident, "versionInfo": ver,
+                "downloadLocation": "NOASSERTION", "filesAnalyzed": False,
+                "licenseConcluded": blic, "licenseDeclared": blic,
+                "copyrightText": lines or "NOASSERTION", "description": description,
+                "primaryPackagePurpose": "LIBRARY",
+                "externalRefs": [purl_ref(generic_purl(ident, ver))],
+            })
+            relationships.append({"spdxElementId": cid, "relationshipType": "CONTAINS",
+                                  "relatedSpdxElement": bid})
         for s in c.get("resolved", []):
             dsc = next(f for f in s["files"] if f["name"].endswith(".dsc"))
             sid = spdx_id(f"Source-{s['name']}-{s['version']}")
@@ -126,7 +180,8 @@ def document(kind, artifact, built, source_archive):
                     "name": s["name"],
                     "versionInfo": s["version"],
                     "packageFileName": dsc["name"],
-                    "downloadLocation": dsc["uri"],
+                    # Not the builder's mirror: the purl below names it for every builder.
+                    "downloadLocation": "NOASSERTION",
                     "supplier": "Organization: Debian",
                     "filesAnalyzed": False,
                     "checksums": [{"algorithm": "SHA256", "checksumValue": dsc["sha256"]}],
@@ -170,8 +225,7 @@ def document(kind, artifact, built, source_archive):
         "supplier": f"Organization: {HOLDER}",
         "filesAnalyzed": False,
         "checksums": [{"algorithm": "SHA256", "checksumValue": digest}],
-        "licenseConcluded": " AND ".join(f"({l})" if " " in l else l
-                                         for l in dict.fromkeys(all_licenses)),
+        "licenseConcluded": components.and_join(all_licenses),
         "licenseDeclared": "NOASSERTION",
         "copyrightText": "NOASSERTION",
         "primaryPackagePurpose": PURPOSE[kind],
@@ -179,6 +233,11 @@ def document(kind, artifact, built, source_archive):
     packages.insert(0, artifact_pkg)
     extracted = []
     for ref in sorted(refs):
+        if ref in ref_texts:
+            title, text = ref_texts[ref]
+            extracted.append({"licenseId": ref, "name": title, "extractedText": text,
+                              "seeAlsos": []})
+            continue
         title, path, stanza = EXTRACTED[ref]
         text = components.standalone_licenses(components.paragraphs(path)[1]).get(stanza)
         if text is None:  # the text is in a Files stanza of its own
@@ -190,14 +249,19 @@ def document(kind, artifact, built, source_archive):
         extracted.append({"licenseId": ref, "name": title,
                           "extractedText": components.deindent(text or title),
                           "seeAlsos": []})
+    commit = git("rev-parse", "HEAD")
     doc = {
         "spdxVersion": "SPDX-2.3",
         "dataLicense": "CC0-1.0",
         "SPDXID": "SPDXRef-DOCUMENT",
         "name": name,
-        "documentNamespace": f"https://vantorel.org/spdx/{urllib.parse.quote(name)}-{digest}",
+        # One per release and document: a corrected artifact gets a document of its own only
+        # with a new commit, never one that reuses another's name.
+        "documentNamespace": f"https://vantorel.org/spdx/vantorel-{version}-{commit}/"
+                             + urllib.parse.quote(name),
         "creationInfo": {"created": created(),
-                         "creators": [f"Organization: {HOLDER}", "Tool: vantorel-release"]},
+                         "creators": [f"Organization: {HOLDER}",
+                                      f"Tool: vantorel-release-{version}"]},
         "documentDescribes": [art_id],
         "packages": packages,
         "relationships": relationships,
@@ -214,8 +278,9 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--built", default="")
     ap.add_argument("--source-archive", default="")
+    ap.add_argument("--qt-prefix", help="the Qt built for Windows: which of its pieces it has")
     a = ap.parse_args()
-    doc = document(a.kind, a.artifact, a.built, a.source_archive)
+    doc = document(a.kind, a.artifact, a.built, a.source_archive, a.qt_prefix)
     with open(a.out, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=2, ensure_ascii=False)
         f.write("\n")

@@ -3,17 +3,19 @@
 # the winget manifest from it. With VANTOREL_SIGN_CERT, VANTOREL_SIGN_KEY and
 # VANTOREL_SIGN_TIMESTAMP set (sign.sh), the programs, the uninstaller and the installer are
 # signed.
-# Usage: package.sh BUILD_DIR VERSION SOURCE_DIR STRIP SOURCE_PACKAGES
+# Usage: package.sh BUILD_DIR VERSION SOURCE_DIR STRIP SOURCE_PACKAGES QT_PREFIX
 # SOURCE_PACKAGES: the Debian source packages the libraries were built from, "NAME=VERSION;..."
+# QT_PREFIX: the Qt built for Windows, whose features say which of its pieces the notices name
 set -euo pipefail
-build=$1 version=$2 source=$3 strip=$4 source_packages=${5:-}
+build=$1 version=$2 source=$3 strip=$4 source_packages=${5:-} qt_prefix=${6:-}
 folder=$build/Vantorel
 rm -rf "$folder"
 cmake --install "$build" --prefix "$folder" --strip >/dev/null
 # The libraries too: the MinGW runtime comes with its debugging symbols.
 find "$folder" -name '*.dll' -exec "$strip" --strip-unneeded {} +
 # The notices of everything the folder holds, at its top, where people look.
-python3 "$source/release/notices.py" windows "$folder/NOTICES.txt" --built "$source_packages"
+python3 "$source/release/notices.py" windows "$folder/NOTICES.txt" --built "$source_packages" \
+    ${qt_prefix:+--qt-prefix "$qt_prefix"}
 
 if [ -n "${VANTOREL_SIGN_CERT:-}" ] && [ -n "${VANTOREL_SIGN_KEY:-}" ]; then
     for program in vantorel.exe vantorel-cli.exe; do bash "$source/windows/sign.sh" "$folder/$program"; done

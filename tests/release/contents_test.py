@@ -18,6 +18,7 @@ import re
 import subprocess
 import sys
 import zipfile
+import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "release"))
@@ -112,6 +113,84 @@ def compare(where, notices_text, found):
     print(f"  {where}: notices for {', '.join(sorted(named))}")
 
 
+# What a piece of bundled code leaves in the DLL it is built into: (DLL, test on its bytes
+# given the version the notices name). A piece found must be named, and one named found.
+def gzip_streams(data):
+    for m in re.finditer(rb"\x1f\x8b\x08", data):
+        try:
+            yield zlib.decompressobj(31).decompress(data[m.start():m.start() + (1 << 20)], 4096)
+        except zlib.error:
+            continue
+
+
+FINGERPRINTS = {
+    "zlib": ("Qt6Core.dll", lambda d, v: f" deflate {v} Copyright".encode() in d),
+    "pcre2": ("Qt6Core.dll", lambda d, v: re.search(rb"\x00" + re.escape(v.encode()) +
+                                                     rb" \d{4}-\d\d-\d\d\x00", d)),
+    "libpng": ("Qt6Gui.dll", lambda d, v: f"libpng version {v}".encode() in d),
+    "harfbuzz-ng": ("Qt6Gui.dll", lambda d, v: b"\x00" + v.encode() + b"\x00" in d),
+    "d3d12memoryallocator": ("Qt6Gui.dll", lambda d, v: b"D3D12MA" in d),
+    "tika-mimetypes": ("Qt6Core.dll", lambda d, v: any(
+        b"Licensed to the Apache Software Foundation" in s for s in gzip_streams(d))),
+}
+# GCC's bundled copies, by the functions of libstdc++ that they make.
+GCC_FINGERPRINTS = {"fast_float": b"_ZSt10from_charsPKcS0_RdSt12chars_format",
+                    "ryu": b"_ZSt8to_charsPcS_d"}
+
+
+def bundled_code(folder, qt_prefix, table, notices):
+    """The code inside Qt's DLLs and the GCC runtime against the notices, both ways."""
+    qt = next(c for c in table if c["id"] == "qt6-base")
+    features = components.qt_features(qt_prefix)
+    listed = {e for entries in qt["attributions"].values() for e in entries
+              if features.get(qt.get("attribution_features", {}).get(e), True)}
+    named = {f"{p}#{i}": v for v, p, i in re.findall(
+        r"^-- .* (\S+), in Qt \w+ \((\S+)/qt_attribution\.json: (\S+)\)$", notices, re.M)}
+    for entry in sorted(listed ^ set(named)):
+        where = ("listed in components.json for this Qt's features", "in the notices")
+        if entry not in listed:
+            where = where[::-1]
+        fail(f"Qt's attribution {entry} is {where[0]} but not {where[1]}")
+    versions = {e.split("#")[1]: v for e, v in named.items()}
+    for ident, (dll, present) in FINGERPRINTS.items():
+        with open(os.path.join(folder, dll), "rb") as f:
+            data = f.read()
+        there = ident in versions and present(data, versions[ident])
+        if ident in versions and not there:
+            fail(f"the notices name {ident} {versions[ident]}, which {dll} does not hold")
+        elif ident not in versions and present(data, ""):
+            fail(f"{dll} holds {ident}, which the notices do not name")
+        else:
+            print(f"  {dll}: {ident} {'inside and named' if there else 'neither inside nor named'}")
+    # Qt's build records what it compiles into the shipped libraries (release/qt_sources.py):
+    # each 3rdparty copy compiled in named, each named copy compiled in. (Code that Qt took
+    # into its own files, such as qregion.cpp's, is named from components.json alone.)
+    record = os.path.join(qt_prefix, "share", "vantorel", "qt-sources.txt")
+    if os.path.isfile(record):
+        with open(record, encoding="utf-8") as f:
+            compiled = {l.strip() for l in f if l.strip()}
+        folders = {e.split("#")[0] for e in named}
+        for path in sorted(compiled):
+            if not any(path == d or path.startswith(d + "/") for d in folders) and \
+                    re.match(r"src/3rdparty/", path):
+                fail(f"Qt compiles {path} into the shipped DLLs, and no attribution names it")
+        for d in sorted(f for f in folders if f.startswith("src/3rdparty/")):
+            if not any(p == d or p.startswith(d + "/") for p in compiled):
+                fail(f"the notices name Qt's {d}, from which nothing shipped is compiled")
+    else:
+        print(f"  SKIP: Qt's build left no record of what it compiled ({record})")
+    gcc = next(c for c in table if c["id"] == "gcc")
+    with open(os.path.join(folder, "libstdc++-6.dll"), "rb") as f:
+        data = f.read()
+    for b in gcc.get("bundled", []):
+        there = GCC_FINGERPRINTS[b["id"]] in data
+        said = re.search(rf"^-- {re.escape(b['name'])} \S+ \({re.escape(b['notice'][0])} of ",
+                         notices, re.M) is not None
+        if there != said:
+            fail(f"libstdc++-6.dll {'holds' if there else 'lacks'} {b['id']}, which the notices "
+                 f"{'do not name' if there else 'name'}")
+
+
 def windows(build):
     table = components.load("windows")
     folder = os.path.join(build, "Vantorel")
@@ -131,13 +210,30 @@ def windows(build):
     cache = None
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
         m = re.search(r"^VANTOREL_WINDOWS_PREFIX:\w+=(.*)$", f.read(), re.M)
-        cache = os.path.dirname(os.path.realpath(m.group(1)))
+        qt_prefix = m.group(1)
+        cache = os.path.dirname(os.path.realpath(qt_prefix))
     check_links(os.path.join(build, "vantorel-link.map"), build, cache, table, found)
     with open(notices_path, "rb") as f:
         raw = f.read()
     notices = raw.decode("utf-8")
     if "\r\n" not in notices:
         fail("NOTICES.txt has no Windows line ends")
+    notices = notices.replace("\r\n", "\n")
+    # The installer's own stub, in the installer only.
+    for setup in sorted(p for p in os.listdir(build) if p.endswith("-win64-setup.exe")):
+        with open(os.path.join(build, setup), "rb") as f:
+            if b"Nullsoft" in f.read():
+                found.add("nsis")
+    # The UI Automation headers that Qt's windows plugin was built with, named in the Qt
+    # cache's key: the notices offer that version.
+    m = re.search(r"-uia([0-9][^-]*-[^-]+)-", os.path.basename(os.path.realpath(qt_prefix)))
+    if m:
+        found.add("mingw-w64-uia-headers")
+        named = rf"^Debian source package \(Debian 13\): mingw-w64 {re.escape(m.group(1))} "
+        if not re.search(named, notices, re.M):
+            fail(f"Qt's windows plugin has the UI Automation headers of mingw-w64 {m.group(1)},"
+                 " which the notices do not name")
+    bundled_code(folder, qt_prefix, table, notices)
     compare("Vantorel/NOTICES.txt", notices, found)
     # The zip and the installer carry the same file.
     for zip_path in sorted(p for p in os.listdir(build) if p.endswith("-win64.zip")):

@@ -23,9 +23,10 @@ ARCHIVE = {
 LISTED = dict(ARCHIVE, gone=dict(ARCHIVE["gone"], **{"gone_3.0.debian.tar.xz": b"debian\n"}))
 
 APT_GET = """#!/bin/sh
-# apt-get source --download-only -qq NAME=VERSION, from the folder $ARCHIVE/NAME.
+# apt-get [-o OPTION ...] source --download-only -qq NAME=VERSION, from $ARCHIVE/NAME.
 echo "$*" >>"$ARCHIVE/calls"
-name=${4%%=*}
+for last; do :; done
+name=${last%%=*}
 echo "W: Download is performed unsandboxed as root as file '$name' couldn't be accessed"
 cp "$ARCHIVE/$name"/* .
 [ "$name" != gone ] || { echo "E: Failed to fetch gone_3.0.debian.tar.xz  404" >&2; exit 100; }

@@ -9,6 +9,7 @@ its source/index.html offers.
   source_test.py RELEASE_DIR SOURCE_DIR"""
 
 import hashlib
+import json
 import os
 import re
 import subprocess
@@ -125,6 +126,40 @@ def main():
             if not os.path.isfile(part) or sha256(part) != digest:
                 fail(f"source/{file}, listed in {dsc['name']}, is missing or differs")
         print(f"  {dsc['name']}: complete")
+    # The notices offer what source/ holds, no more and no less, and say what it lacks.
+    offers = {}
+    for where in (os.path.join(src, "build-windows", "Vantorel", "NOTICES.txt"),
+                  os.path.join(src, "build-web", "site", "notices.txt")):
+        with open(where, encoding="utf-8") as f:
+            text = f.read()
+        offers[where] = (set(re.findall(r"^\s+source/(\S+)\s", text, re.M)),
+                         set(re.findall(r"^\s+NOT in source/: (\S+) ", text, re.M)))
+    held = set(os.listdir(source)) - {"MISSING.txt"}
+    for where, (said, lacking) in offers.items():
+        for file in sorted(said - held):
+            fail(f"{where} offers source/{file}, which the release does not hold")
+        for file in sorted(lacking):
+            if file in held or file not in missing:
+                fail(f"{where} says {file} is missing, but source/ "
+                     + ("holds it" if file in held else "and MISSING.txt disagree"))
+    for file in sorted(held - set().union(*(said for said, _ in offers.values()))):
+        fail(f"source/{file} is in the release but no notice offers it")
+    for file in sorted(set(missing) - set().union(*(lacking for _, lacking in offers.values()))):
+        fail(f"{file} is missing from source/, and no notice says so")
+    # The bills of materials: the commit's time and a namespace of this release's commit,
+    # whatever the clock said when they were made.
+    when = subprocess.run(["git", "-C", src, "log", "-1", "--format=%cd",
+                           "--date=format-local:%Y-%m-%dT%H:%M:%SZ", "HEAD"], capture_output=True,
+                          text=True, check=True, env=dict(os.environ, TZ="UTC")).stdout.strip()
+    head = subprocess.run(["git", "-C", src, "rev-parse", "HEAD"], capture_output=True,
+                          text=True, check=True).stdout.strip()
+    for name in sorted(n for n in os.listdir(release) if n.endswith(".spdx.json")):
+        with open(os.path.join(release, name), encoding="utf-8") as f:
+            doc = json.load(f)
+        if doc["creationInfo"]["created"] != when:
+            fail(f"{name} was created {doc['creationInfo']['created']}, not at the commit's {when}")
+        if f"-{head}/" not in doc["documentNamespace"]:
+            fail(f"{name}'s namespace {doc['documentNamespace']} is not of the commit {head}")
     # The project's own source, at the commit, with the build recipe.
     archive = os.path.join(source, f"vantorel-{version}-source.tar.gz")
     head = subprocess.run(["git", "-C", src, "rev-parse", "HEAD"], capture_output=True,
@@ -163,6 +198,14 @@ def main():
         with tarfile.open(os.path.join(release, f"vantorel-{version}-web.tar.gz")) as t:
             names = set(t.getnames())
             index = t.extractfile(f"vantorel-{version}-web/source/index.html").read().decode()
+        # The page offers every file of each source package the web notices offer.
+        links = set(re.findall(r'href="([^"]+)"', index))
+        for (name, ver), (_, files) in sources.offered(
+                [("web", built(os.path.join(src, "build-web")))]).items():
+            for f in files:
+                if f["name"] not in links and not (f["name"] in missing and
+                                                   f"{f['name']} (" in index):
+                    fail(f"the site's source/index.html does not offer {f['name']} ({name} {ver})")
         for link in re.findall(r'href="([^"]+)"', index):
             target = os.path.normpath(f"vantorel-{version}-web/source/{link}")
             if allow and os.path.basename(link) in missing:

@@ -36,6 +36,7 @@ const PACKAGE_FIELDS = ['SPDXID', 'name', 'versionInfo', 'packageFileName', 'sup
 const DOCUMENT_FIELDS = ['spdxVersion', 'dataLicense', 'SPDXID', 'name', 'documentNamespace',
   'externalDocumentRefs', 'creationInfo', 'comment', 'documentDescribes', 'packages', 'files',
   'snippets', 'relationships', 'hasExtractedLicensingInfos', 'annotations'];
+const NEWER = /\b(Unicode-3\.0|SunPro)\b/g; // in the SPDX licence list 3.23 and 3.21
 const ID = /^SPDXRef-[A-Za-z0-9.-]+$/;
 const DATE = /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$/;
 
@@ -86,7 +87,9 @@ function validate(doc, where, release) {
           walk(node.right);
         }
       };
-      walk(parse(value));
+      // Identifiers that the SPDX licence list added after Debian 12's copy of it, checked
+      // by name here and parsed as one the copy knows.
+      walk(parse(value.replace(NEWER, 'MIT')));
     } catch (e) {
       fault(`${name} "${value}" is no valid SPDX licence expression (${e.message})`);
     }
