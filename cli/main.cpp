@@ -41,6 +41,11 @@ std::optional<double> ReadNumber(std::string_view text, bool lenient) {
     return lenient ? std::optional<double>(ParseNumber(text)) : ReadStrictNumber(text);
 }
 
+// The point to compute: the one --point picked, or in JSON every one.
+int Point(const Options& options) {
+    return options.format == Format::Json ? kAllPoints : options.point;
+}
+
 std::string Translated(const char* context, const char* source, const char* comment) {
     static const Catalogue* const catalogue = UserCatalogue();
     return Translation(catalogue, context, source, comment);
@@ -69,12 +74,12 @@ int ComputeOne(const Options& options) {
             }
             inputs[i] = *value;
         }
-        options.model->compute(inputs[0], inputs[1], inputs[2], values);
+        options.model->compute(inputs[0], inputs[1], inputs[2], Point(options), values);
     } catch (const ComputeFault& error) {
         fault = error.kind();
     }
-    std::vector<std::string> columns(options.model->columns.begin(), options.model->columns.end());
-    RowWriter writer(stdout, options.format, options.digits, false, std::move(columns), 0, false);
+    RowWriter writer(stdout, options.format, options.digits, false,
+                     options.model->columns(Point(options)), 0, false);
     if (!fault || !values.empty()) writer.Row({}, values, {});
     if (!writer.Finish()) {
         std::fprintf(stderr, "%s: cannot write the output\n", kProgram);
@@ -101,6 +106,14 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
+// A batch's columns: the row's three texts, then the model's.
+std::vector<std::string> BatchColumns(const Options& options) {
+    std::vector<std::string> columns{"m1", "m2", "sma"};
+    for (std::string& column : options.model->columns(Point(options)))
+        columns.push_back(std::move(column));
+    return columns;
+}
+
 // Rows of m1, m2, sma: one output row for each, in order, its fault in a column of its own.
 int ComputeBatch(Options options) {
     std::FILE* in = stdin;
@@ -115,6 +128,7 @@ int ComputeBatch(Options options) {
     char delimiter = ',';
     std::size_t where[3] = {0, 1, 2};  // the columns of m1, m2 and sma
     std::optional<RowWriter> writer;
+    int point = 0;  // Point(options), once the output's format is known
     std::vector<double> values;
     std::string texts[3];
     bool anyFault = false;
@@ -126,9 +140,8 @@ int ComputeBatch(Options options) {
             delimiter = DetectDelimiter(line);
             if (options.format == Format::Text)
                 options.format = delimiter == '\t' ? Format::Tsv : Format::Csv;
-            std::vector<std::string> columns{"m1", "m2", "sma"};
-            for (const char* column : options.model->columns) columns.emplace_back(column);
-            writer.emplace(stdout, options.format, options.digits, true, std::move(columns), 3,
+            point = Point(options);
+            writer.emplace(stdout, options.format, options.digits, true, BatchColumns(options), 3,
                            true);
             SplitFields(line, delimiter, fields);
             // A header is a row with no number in it; its names say where the columns are.
@@ -169,7 +182,8 @@ int ComputeBatch(Options options) {
                     fault = kNotANumber;
                 }
             }
-            if (fault == nullptr) options.model->compute(inputs[0], inputs[1], inputs[2], values);
+            if (fault == nullptr)
+                options.model->compute(inputs[0], inputs[1], inputs[2], point, values);
         } catch (const ComputeFault& error) {
             fault = FaultName(error.kind());  // English, as scripts match it
         }
@@ -179,10 +193,9 @@ int ComputeBatch(Options options) {
     const bool readFailed = reader.Failed();
     if (in != stdin) std::fclose(in);
     if (!writer) {  // no row at all: the header alone
-        std::vector<std::string> columns{"m1", "m2", "sma"};
-        for (const char* column : options.model->columns) columns.emplace_back(column);
-        writer.emplace(stdout, options.format == Format::Text ? Format::Csv : options.format,
-                       options.digits, true, std::move(columns), 3, true);
+        if (options.format == Format::Text) options.format = Format::Csv;
+        writer.emplace(stdout, options.format, options.digits, true, BatchColumns(options), 3,
+                       true);
     }
     if (!writer->Finish()) {
         std::fprintf(stderr, "%s: cannot write the output\n", kProgram);

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,8 @@ const char* const kHelp =
     "                  &H and &O), not only texts that are wholly one number\n"
     "  --format F      text (default), csv, tsv or json\n"
     "  --digits N      significant digits, 1 to 17 (default 15; 17 round-trips)\n"
+    "  --model M       period (default: the window's period matching) or exact\n"
+    "  --point P       with --model exact, L1 (default), L2 or L3; JSON holds all\n"
     "  --batch FILE    rows of m1, m2, sma from a CSV or TSV file (- for standard\n"
     "                  input), a header row optional; one output row each, with the\n"
     "                  fault's name in a column of its own\n"
@@ -75,6 +78,45 @@ int ParseDigits(std::string_view text) {
     return digits;
 }
 
+const Model& ParseModel(std::string_view text) {
+    if (const Model* model = FindModel(text)) return *model;
+    std::string names;
+    for (const Model& model : Models())
+        names += (names.empty() ? "" : " or ") + std::string(model.name);
+    throw UsageError("--model takes " + names + ", not \"" + std::string(text) + "\"");
+}
+
+// POINT's index among the model's points; the point's name in either case.
+int ParsePoint(const Model& model, std::string_view point) {
+    const auto same = [](std::string_view a, std::string_view b) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+        }
+        return true;
+    };
+    for (std::size_t i = 0; i < model.points.size(); ++i) {
+        if (same(point, model.points[i])) return static_cast<int>(i);
+    }
+    const Model* other = nullptr;  // a model that has the point
+    for (const Model& candidate : Models()) {
+        for (const char* name : candidate.points) {
+            if (other == nullptr && same(point, name)) other = &candidate;
+        }
+    }
+    if (other != nullptr)
+        throw UsageError("--point " + std::string(point) + ": the " + model.name + " model gives " +
+                         model.points[0] + " alone; --model " + other->name + " gives " +
+                         std::string(point));
+    std::string names;
+    for (std::size_t i = 0; i < model.points.size(); ++i)
+        names += (i == 0                         ? ""
+                  : i + 1 == model.points.size() ? " or "
+                                                 : ", ") +
+                 std::string(model.points[i]);
+    throw UsageError("--point takes " + names + ", not \"" + std::string(point) + "\"");
+}
+
 }  // namespace
 
 Options ParseOptions(int argc, const char* const* argv) {
@@ -83,6 +125,7 @@ Options ParseOptions(int argc, const char* const* argv) {
     options.m2 = InitialText("txtM2");
     options.sma = InitialText("txtSMA");
     options.model = &Models()[0];
+    std::optional<std::string> point;  // read once the model is known
     std::vector<std::string> positional;
     bool named = false;  // --m1, --m2 or --sma given
     bool optionsEnd = false;
@@ -128,6 +171,10 @@ Options ParseOptions(int argc, const char* const* argv) {
             options.format = ParseFormat(takeValue());
         } else if (name == "--digits") {
             options.digits = ParseDigits(takeValue());
+        } else if (name == "--model") {
+            options.model = &ParseModel(takeValue());
+        } else if (name == "--point") {
+            point = takeValue();
         } else if (name == "--batch") {
             options.batch = takeValue();
             if (options.batch.empty())
@@ -142,6 +189,7 @@ Options ParseOptions(int argc, const char* const* argv) {
             throw UsageError("unknown option " + std::string(name));
         }
     }
+    if (point) options.point = ParsePoint(*options.model, *point);
     if (!positional.empty()) {
         if (positional.size() != 3)
             throw UsageError("give three numbers, M1 M2 SMA, not " +

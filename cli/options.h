@@ -18,6 +18,7 @@ struct Options {
     Format format = Format::Text;
     int digits = 15;
     const Model* model = nullptr;  // the default model unless --model names another
+    int point = 0;                 // an index into model->points: --point's, or the first
     std::string batch;             // the file of rows, "-" for standard input; empty: none
     bool help = false, version = false;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """vantorel-cli against the window's computation (window_digits: Compute, as the window runs
-it), its output read back by Python's csv and json modules.
-Usage: cli_test.py VANTOREL_CLI WINDOW_DIGITS SOURCE_DIR"""
+it) and, for --model exact, the solver's collinear points (exact_points), its output read back
+by Python's csv and json modules.
+Usage: cli_test.py VANTOREL_CLI WINDOW_DIGITS EXACT_POINTS SOURCE_DIR"""
 import csv
 import io
 import json
@@ -12,7 +13,7 @@ import subprocess
 import sys
 import tempfile
 
-cli, window_digits, source = sys.argv[1:4]
+cli, window_digits, exact_points, source = sys.argv[1:5]
 failures = []
 checks = 0
 # English whatever the machine's language, unless a case names one.
@@ -42,6 +43,21 @@ def window(rows):
     return [line.split("\t") for line in out.splitlines()]
 
 
+POINTS = ("L1", "L2", "L3")
+
+
+def exact(rows):
+    """The solver's exact points for each (m1, m2, sma): {"l1": .., "l2": .., "l3": ..,
+    "l1_velocity": .., ...}, each value (the window's digits, the double) or a fault's name."""
+    text = "".join("\t".join(row) + "\n" for row in rows)
+    out = subprocess.run([exact_points], input=text.encode(), capture_output=True, check=True,
+                         timeout=60).stdout.decode()
+    names = [p.lower() for p in POINTS] + [p.lower() + "_velocity" for p in POINTS]
+    return [{name: field[1:] if field.startswith("!") else
+             (field.split(" ")[0], float.fromhex(field.split(" ")[1]))
+             for name, field in zip(names, line.split("\t"))} for line in out.splitlines()]
+
+
 # Across the solver's branches: real systems, equal masses, extreme mass ratios and scales.
 PAIRS = [
     ("1.98911E+30", "5.9736E+24", "149597870691"),  # the window's starting system
@@ -68,7 +84,7 @@ FAULTS = [
 ]
 
 # The defaults: the window's starting texts.
-for args in ([], ["1.98911E+30", "5.9736E+24", "149597870691"],
+for args in ([], ["--model", "period", "--point", "l1"], ["1.98911E+30", "5.9736E+24", "149597870691"],
              ["--m1", "1.98911E+30", "--m2=5.9736E+24", "--sma", "149597870691"]):
     status, out, err = run(*args)
     check((status, out, err) == (0, "1491544586.75608\n29489.4285880961\n", ""),
@@ -110,6 +126,51 @@ for env, what in ((dict(ENGLISH, LANGUAGE="en:de", LANG="de_DE.UTF-8"), "English
     check(err.startswith("vantorel-cli: Division by zero\n"), f"{what}: {err!r}")
 status, _, err = run("0", "1", "1", env=dict(ENGLISH, LANG="ja_JP.UTF-8"))
 check(status == 1 and not err.startswith("vantorel-cli: Division by zero"), f"Japanese: {err!r}")
+
+# The exact model against the solver's own points: each point's two values in the window's
+# digits, the default L1, and in JSON all three with --digits 17 giving the very doubles.
+EXACT_PAIRS = PAIRS + [("1", "0", "1"), ("1", "2", "1"), ("1E+308", "1E+308", "1E-300")]
+for pair, reference in zip(EXACT_PAIRS, exact(EXACT_PAIRS)):
+    check(all(isinstance(v, tuple) for v in reference.values()), f"{pair}: the solver faults: {reference}")
+    for point in (None,) + POINTS:
+        name = (point or "L1").lower()
+        status, out, err = run("--model", "exact", *pair, *(["--point", point] if point else []))
+        expected = f"{reference[name][0]}\n{reference[name + '_velocity'][0]}\n"
+        check((status, out, err) == (0, expected, ""), f"exact {point} {pair}: {status} {out!r} {err!r}, expected {expected!r}")
+    status, out, _ = run("--model", "exact", "--point", "L3", "--format", "csv", *pair)
+    check(list(csv.DictReader(io.StringIO(out))) == [{"l3": reference["l3"][0], "l3_velocity": reference["l3_velocity"][0]}],
+          f"exact L3 {pair} as csv: {out!r}")
+    status, out, _ = run("--model", "exact", "--digits", "17", "--format", "json", *pair)
+    check(status == 0 and json.loads(out) == {k: v[1] for k, v in reference.items()},
+          f"exact {pair}: --digits 17 json: {out!r}, expected {reference}")
+# Where the period model faults and the exact one does not, and the faults the exact one
+# reports: exit 1, the fault's name and the readings, the values before the fault standing.
+EXACT_FAULTS = [
+    (("0", "1", "1"), "L1", "Invalid argument"),  # the period model: Division by zero
+    (("1", "-1", "1"), "L2", "Invalid argument"),
+    (("-1", "1", "1"), "L3", "Invalid argument"),
+    (("1", "1", "0"), "L1", "Invalid argument"),
+    (("1", "1", "-1"), "L3", "Invalid argument"),
+    (("1", "1", "inf"), "L1", "Invalid argument"),  # read leniently: 0
+    (("1E+308", "1E+308", "5E-324"), "L2", "Overflow"),  # the speed; L1 of equal masses has 0
+]
+for (pair, point, name), reference in zip(EXACT_FAULTS, exact([p for p, _, _ in EXACT_FAULTS])):
+    key = point.lower()
+    check(reference[key + "_velocity"] == name, f"{pair}: the solver reports {reference[key + '_velocity']!r}, not {name!r}")
+    status, out, err = run("--lenient", "--model", "exact", "--point", point, *pair)
+    standing = f"{reference[key][0]}\n" if isinstance(reference[key], tuple) else ""
+    check(status == 1 and out == standing and err.startswith(f"vantorel-cli: {name}\n")
+          and re.search(r"^vantorel-cli: m1 was read as .*, m2 as .*, sma as .*\.$", err, re.M),
+          f"exact {point} {pair}: {status} {out!r} {err!r}")
+    status, out, _ = run("--lenient", "--model", "exact", "--format", "json", *pair)
+    values = {k: v[0] if isinstance(v, tuple) else None for k, v in reference.items()}
+    if all(v is None for v in values.values()):
+        check(status == 1 and out == "", f"exact {pair} as json: {status} {out!r}")
+    else:
+        check(status == 1 and json.loads(out) == {k: v and float(v) for k, v in values.items()},
+              f"exact {pair} as json: {status} {out!r}, expected {values}")
+status, out, _ = run("--model", "exact", "1E+308", "1E+308", "5E-324")
+check(status == 0 and out == "0\n0\n", f"exact L1 of equal masses: {status} {out!r}")
 
 # Strict and lenient reading of a table of texts: TEXT, the value strictly or None, leniently.
 TEXTS = [
@@ -159,6 +220,12 @@ for args, message in [
     (["--lenient=yes"], "--lenient takes no value"),
     (["--batch", "/nonexistent/rows.csv"], "cannot read /nonexistent/rows.csv"),
     (["--batch", "-", "1", "2", "3"], "--batch reads the numbers from its rows"),
+    (["--model", "newton"], '--model takes period or exact, not "newton"'),
+    (["--point", "L2"], "--point L2: the period model gives L1 alone; --model exact gives L2"),
+    (["--point", "l3", "--model", "period"], "the period model gives L1 alone; --model exact gives l3"),
+    (["--model", "exact", "--point", "L4"], '--point takes L1, L2 or L3, not "L4"'),
+    (["--point", "L4"], '--point takes L1, not "L4"'),
+    (["--point"], "--point needs a value"),
 ]:
     status, out, err = run(*args, stdin=b"")
     check(status == 2 and out == "" and message in err and "--help" in err, f"{args}: {status} {out!r} {err!r}")
@@ -219,6 +286,25 @@ with tempfile.TemporaryDirectory() as folder:
     doubles = [(float.fromhex(w[3]), float.fromhex(w[4])) for w, e in zip(window(ROWS), expected)
                if not e["fault"]]
     check(len(computed) == 2 and computed == doubles, f"a batch with 17 digits: {out!r}")
+    # The same rows with the exact model: L2's pair in CSV, every point in JSON.
+    status, out, _ = run("--batch", path, "--model", "exact", "--point", "L2", "--format", "csv")
+    references = exact([r if e["fault"] != "Not a number" else ("1", "1", "1") for r, e in zip(ROWS, expected)])
+    wanted = []
+    for row, reference in zip(expected, references):
+        values = {"l2": reference["l2"], "l2_velocity": reference["l2_velocity"]}
+        fault = row["fault"] if row["fault"] == "Not a number" else next(
+            (v for v in values.values() if isinstance(v, str)), "")
+        wanted.append({"m1": row["m1"], "m2": row["m2"], "sma": row["sma"],
+                       **{k: v[0] if isinstance(v, tuple) and not row["fault"] == "Not a number" else ""
+                          for k, v in values.items()}, "fault": fault})
+    check(list(csv.DictReader(io.StringIO(out))) == wanted, f"an exact batch: {out!r}\nexpected {wanted}")
+    status, out, _ = run("--batch", path, "--model", "exact", "--format", "json", "--digits", "17")
+    read = json.loads(out)
+    check(status == 1 and len(read) == len(ROWS) and
+          all(set(r) == {"m1", "m2", "sma", "fault"} | set(reference) for r in read) and
+          all(r[k] == (v[1] if isinstance(v, tuple) and e["fault"] != "Not a number" else None)
+              for r, reference, e in zip(read, references, expected) for k, v in reference.items()),
+          f"an exact batch as json: {out!r}")
     # A header with no sma column.
     with open(path, "w") as f:
         f.write("m1,m2,a\n1,1,1\n")

@@ -45,7 +45,18 @@ case_ "" 1 "12 m" 1
 case_ "" --digits 18
 case_ "" 1 2
 case_ "" --frobnicate
+case_ "" --model exact
+case_ "" --model exact --point L2 5.9722E+24 7.342E+22 384400000 --digits 17
+case_ "" --model exact --point l3 1.303E+22 1.586E+21 19596000 --format csv
+case_ "" --model exact 2E+30 1E+30 1E+11 --format json --digits 17
+case_ "" --model exact 1 1E+30 1E+11 --format tsv
+case_ "" --model exact 0 1 1
+case_ "" --model exact --point L2 1E+308 1E+308 5E-324
+case_ "" --point L2
+case_ "" --model exact --point L4
 input=$'m1,m2,sma\r\n1.98911E+30,5.9736E+24,149597870691\r\nabc,1,1\r\n"0",1,1\r\n1.303E+22,1.586E+21,0\r\n'
 case_ "$input" --batch -
 case_ "$input" --batch - --format json --digits 17
 case_ $'sma\tm2\tm1\n1\t1\t1\n1E+11\t1E+24\t1E+30\n' --batch - --lenient
+case_ "$input" --batch - --model exact --point L3
+case_ "$input" --batch - --model exact --format json

@@ -26,7 +26,7 @@ block cmake >"$work/project/CMakeLists.txt"
 command_line=$(block sh)
 [ -s "$work/project/example.cpp" ] && [ -s "$work/project/CMakeLists.txt" ] && [ -n "$command_line" ] ||
     fail "docs/library.md lacks its example"
-expected=$'1491544586.75608\nDivision by zero'
+expected=$'1491544586.75608\n1501475343.626951\nDivision by zero'
 
 cmake -S "$work/project" -B "$work/cmake-build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake.log" 2>&1 &&
     cmake --build "$work/cmake-build" >>"$work/cmake.log" 2>&1 ||

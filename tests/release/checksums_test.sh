@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The release's SHA256SUMS: every file of the release is in it, and every sum holds.
+# The release's SHA256SUMS: every file of the release is in it, each artifact with its SPDX
+# document, and every sum holds.
 # Usage: checksums_test.sh RELEASE_DIR
 set -euo pipefail
 cd "$1"
@@ -11,8 +12,12 @@ if [ "$listed" != "$present" ]; then
     diff <(echo "$listed") <(echo "$present") || true
     exit 1
 fi
-for kind in '_amd64\.deb' '-win64\.zip' '-win64-setup\.exe' '-web\.tar\.gz' '[0-9]\.html'; do
-    grep -qE "  [^/]*$kind\$" SHA256SUMS || { echo "FAIL: no artifact matching $kind"; exit 1; }
+# Each kind of artifact, and its SPDX document beside it.
+for kind in 'vantorel_[^/]*_amd64\.deb' 'vantorel-dev_[^/]*_amd64\.deb' '[^/]*-win64\.zip' \
+    '[^/]*-win64-setup\.exe' '[^/]*-web\.tar\.gz' '[^/]*[0-9]\.html'; do
+    grep -qE "  $kind\$" SHA256SUMS || { echo "FAIL: no artifact matching $kind"; exit 1; }
+    grep -qE "  $kind\.spdx\.json\$" SHA256SUMS ||
+        { echo "FAIL: no SPDX document of the artifact matching $kind"; exit 1; }
 done
 sha256sum -c --strict --quiet SHA256SUMS
 echo "ok: $(wc -l <SHA256SUMS) files, every sum holds"
