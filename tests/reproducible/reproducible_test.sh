@@ -77,7 +77,10 @@ done
 
 # Faults once unseen, each put back.
 expect fail "the build folder's path not mapped away" "bin/fixture differs" \
+    'cmake/reproducible.cmake:-ffile-prefix-map=${PROJECT_BINARY_DIR}=${vantorel_build_name}:' \
     'cmake/reproducible.cmake: -ffile-prefix-map=${PROJECT_BINARY_DIR}/=:'
+expect fail "the folder the compiler ran in not mapped away" "bin/fixture differs" \
+    'cmake/reproducible.cmake:-ffile-prefix-map=${PROJECT_BINARY_DIR}=${vantorel_build_name}:'
 expect fail "installed folders taking the umask's modes" "modes.txt differs" \
     'cmake/reproducible.cmake:^set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS:set(unused' \
     'cmake/reproducible.cmake:^  OWNER_READ OWNER_WRITE OWNER_EXECUTE:  unused'
