@@ -2,8 +2,15 @@
 # locale of the build.
 
 # No build's own paths in the objects: debug information and __FILE__ name the files
-# relative to the source and build folders.
-add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+# relative to the source and build folders, and the folder the compiler ran in (the build
+# folder, in debug information) by its name alone, as a build folder inside the tree is.
+# The later option wins where both match.
+get_filename_component(vantorel_build_name ${PROJECT_BINARY_DIR} NAME)
+add_compile_options(-ffile-prefix-map=${PROJECT_BINARY_DIR}=${vantorel_build_name}
+  -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+# moc's files include each header by its path under an include folder, not by a path from
+# the build folder to the source, which changes wherever the build folder lies.
+set(CMAKE_AUTOMOC_PATH_PREFIX ON)
 # Nor the cache's path to the libraries built for another system.
 foreach(root IN ITEMS VANTOREL_WASM_ROOT VANTOREL_WINDOWS_PREFIX VANTOREL_WINDOWS_GMP_PREFIX)
   if(${root})

@@ -2,7 +2,10 @@
 """The web module's relink kit: its own object files and the command that links them with
 GMP and MPFR, so that a user can link the module again with changed versions of them
 (LGPL-3 section 4(d)(0)). The command is the build's own link line (link.txt) with the
-sysroot, GMP, MPFR and the output as arguments.
+sysroot, GMP, MPFR and the output as arguments. Beside it what a changed GMP or MPFR is
+built with: the recipes and their reader (scripts/recipe.sh), the libraries as released with
+libc++abi built with exceptions, the versions of everything used (the build's record,
+scripts/lock.sh), and rebuild.sh, which builds one library from a source tree and relinks.
 
   relink_kit.py BUILD_WEB OUT.tar.gz"""
 
@@ -13,15 +16,110 @@ import shlex
 import sys
 import tarfile
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+# The recipes of what the module links besides its own objects (scripts/recipes/web/).
+RECIPES = ("compiler", "configure", "gmp", "mpfr", "libcxxabi", "libunwind")
+
+REBUILD = """#!/usr/bin/env bash
+# Builds GMP or MPFR for the module from the source tree given (Debian's source package as the
+# release offers it, unpacked with dpkg-source -x and changed as you like), by the recipe the
+# release's were built with (build/recipes/web/), and links the module again with it and the
+# other library as released (libraries/).
+#   rebuild.sh gmp|mpfr SOURCE OUT.wasm
+#   rebuild.sh released OUT.wasm        the libraries as released, linked again (a check of
+#                                       the tools: the module of the release, less its id)
+# Needs the tools README.txt names. The source tree is copied; it is left as it is.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+case $#:${1:-} in
+    3:gmp | 3:mpfr) which=$1 source=$(cd "$2" && pwd) out=$3 ;;
+    2:released) which= out=$2 ;;
+    *)
+        echo "usage: rebuild.sh gmp|mpfr SOURCE OUT.wasm | rebuild.sh released OUT.wasm" >&2
+        exit 2
+        ;;
+esac
+case $out in /*) ;; *) out=$PWD/$out ;; esac
+work=$(mktemp -d "${TMPDIR:-/tmp}/vantorel-rebuild.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+vantorel_jobs=$(nproc)
+source "$here/build/recipe.sh"
+
+# The sysroot as the release's build made it: WASI's C library and libc++ as installed, with
+# the kit's libc++abi (built with exceptions) in place of Debian's.
+declare -A recipe_vars=()
+recipe_with web/compiler work="$work"
+sysroot=${recipe_vars[sysroot]}
+include=$(recipe_field web/compiler sysroot-include)
+lib=$(recipe_field web/compiler sysroot-lib)
+without=$(recipe_field web/compiler sysroot-without)
+mkdir -p "$sysroot/include" "$sysroot/lib/${lib##*/}"
+ln -s "$include" "$sysroot/include/${include##*/}"
+for f in "$lib"/*; do
+    [ "${f##*/}" = "$without" ] || ln -s "$f" "$sysroot/lib/${lib##*/}/"
+done
+cp "$here/libraries/libc++abi.a" "${recipe_vars[libcxxabi]}"
+
+# The other library as released; the one rebuilt is installed over it.
+cp -R "$here/libraries/prefix" "$work/prefix"
+@GMP_WITHOUT_MANUAL@
+if [ -n "$which" ]; then
+    mkdir -p "$work/src/$which"
+    cp -R "$source" "$work/src/$which/"
+    tree=$work/src/$which/$(basename "$source")
+    [ "$which" != gmp ] || vantorel_gmp_without_manual "$tree"
+    echo "rebuild.sh: building $which from $source"
+    if ! recipe_build "web/$which" "$tree" work="$work" prefix="$work/prefix" \
+        machine="$(uname -m)" >"$work/build.log" 2>&1; then
+        tail -n 40 "$work/build.log"
+        echo "rebuild.sh: the build of $which failed" >&2
+        exit 1
+    fi
+fi
+sh "$here/relink.sh" "$sysroot" "$work/prefix/lib/libgmp.a" "$work/prefix/lib/libmpfr.a" "$out"
+echo "rebuild.sh: linked $out"
+"""
+
+README = """The page's WebAssembly module (vantorel.wasm), to be linked again with a changed GMP or MPFR.
+
+  rebuild.sh gmp|mpfr SOURCE OUT.wasm
+      builds GMP or MPFR from the source tree SOURCE (unpack the release's
+      source/gmp_*.dsc or source/mpfr4_*.dsc with dpkg-source -x, then change it) by the
+      recipe the release's library was built with, and links OUT.wasm with it
+  rebuild.sh released OUT.wasm
+      links OUT.wasm with the libraries as released: the release's module less its
+      release id, a check of the tools
+  relink.sh SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm
+      only the link, with libraries built elsewhere (rebuild.sh makes SYSROOT)
+
+The page takes the module with its release id: the project's source (source/vantorel-*-source.tar.gz)
+packs the page's folder around it again (web/pack.mjs), as its scripts/web does.
+
+Inside:
+  relink.sh, rebuild.sh       the commands
+  *.obj, *.a                  the module's own objects
+  build/recipe.sh, build/recipes/web/
+                              the recipes of GMP, MPFR and of libc++abi and libunwind built
+                              with -fwasm-exceptions (from LLVM's source, llvm-toolchain-19),
+                              and their reader
+  libraries/prefix/           GMP and MPFR as the release linked them, with their headers
+  libraries/libc++abi.a       libc++abi with libunwind's wasm unwinder, from those recipes
+  VERSIONS.txt                the versions the release was built with, below
+
+Tools (Debian's packages, at these versions or near them): clang-19, lld-19, llvm (llvm-ar,
+llvm-nm), wasi-libc, libc++-19-dev-wasm32, binaryen (wasm-opt), bash, make, and for GMP m4.
+
+"""
+
 SCRIPT = """#!/bin/sh
 # Links the page's WebAssembly module (vantorel.wasm) again from its own objects here, with
 # the GMP and MPFR given, by the command the release was linked with.
 #   relink.sh SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm
-# SYSROOT: WASI's sysroot with a libc++abi built with -fwasm-exceptions, as scripts/web in the
-# project's source makes it (its cache folder wasm-KEY/sysroot); LIBGMP.a and LIBMPFR.a built
-# for wasm32-wasi as scripts/web builds them (wasm-KEY/prefix/lib). Needs clang-19, lld-19 and
-# Binaryen's wasm-opt. The page takes the module with its release id: the project's source
-# packs the folder again around it (web/pack.mjs), as scripts/web does.
+# SYSROOT: WASI's sysroot with a libc++abi built with -fwasm-exceptions (libraries/libc++abi.a
+# here), as rebuild.sh makes it; LIBGMP.a and LIBMPFR.a built for wasm32-wasi by the recipes
+# in build/ (rebuild.sh builds one from a changed source and calls this). README.txt names
+# the tools.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 4 ] || { echo "usage: relink.sh SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm" >&2; exit 2; }
@@ -41,6 +139,11 @@ def main():
     i = 0
     while i < len(words):
         w = words[i]
+        if i == 0 and words[1:3] == ["-E", "env"]:
+            # CMake's launcher, which only sets SOURCE_DATE_EPOCH: env does the same.
+            command.append("env")
+            i += 3
+            continue
         if w.startswith("--sysroot="):
             command.append('--sysroot="$1"')
         elif w.startswith("-Wl,--Map="):
@@ -61,7 +164,8 @@ def main():
             command.append(shlex.quote(w))
         i += 1
     with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
-        level = re.search(r"^VANTOREL_WASM_OPT_LEVEL:\w+=(.*)$", f.read(), re.M).group(1)
+        cache = f.read()
+    level = re.search(r"^VANTOREL_WASM_OPT_LEVEL:\w+=(.*)$", cache, re.M).group(1)
     script = SCRIPT.replace("@COMMAND@", " ".join(command)).replace("@LEVEL@", shlex.quote(level))
     prefix = "vantorel-wasm-relink/"
     epoch = int(os.environ.get("SOURCE_DATE_EPOCH", "0"))
@@ -73,12 +177,39 @@ def main():
         info.uname = info.gname = ""
         tar.addfile(info, io.BytesIO(data))
 
+    root = re.search(r"^VANTOREL_WASM_ROOT:\w+=(.*)$", cache, re.M).group(1)
+    with open(os.path.join(ROOT, "scripts", "deps.sh"), encoding="utf-8") as f:
+        without_manual = re.search(r"^vantorel_gmp_without_manual\(\) \{.*?^\}$", f.read(),
+                                   re.M | re.S).group(0)
+    rebuild = REBUILD.replace("@GMP_WITHOUT_MANUAL@", without_manual)
+    # The versions the build recorded as it used them (scripts/lock.sh).
+    sys.path.insert(0, HERE)
+    import lock
+    used = os.path.join(build, "versions-used.txt")
+    versions = lock.locked(used if os.path.exists(used) else lock.LOCK)
+    readme = README + "".join(f"  {name} {version}\n" for name, version in sorted(versions.items()))
+    members = [("relink.sh", script.encode(), 0o755), ("rebuild.sh", rebuild.encode(), 0o755),
+               ("README.txt", readme.encode(), 0o644),
+               ("VERSIONS.txt", "".join(f"{n} {v}\n" for n, v in sorted(versions.items())).encode(),
+                0o644)]
+    shipped = [(f"build/recipes/web/{name}", os.path.join(ROOT, "scripts", "recipes", "web", name))
+               for name in RECIPES]
+    shipped.append(("build/recipe.sh", os.path.join(ROOT, "scripts", "recipe.sh")))
+    shipped.append(("libraries/libc++abi.a",
+                    os.path.join(root, "sysroot", "lib", "wasm32-wasi", "libc++abi.a")))
+    for folder in ("include", "lib"):
+        for name in sorted(os.listdir(os.path.join(root, "prefix", folder))):
+            path = os.path.join(root, "prefix", folder, name)
+            if os.path.isfile(path):
+                shipped.append((f"libraries/prefix/{folder}/{name}", path))
+    for name, path in files + shipped:
+        with open(path, "rb") as f:
+            members.append((name, f.read(), 0o755 if name.endswith(".sh") else 0o644))
+
     raw = io.BytesIO()
     with tarfile.open(fileobj=raw, mode="w", format=tarfile.GNU_FORMAT) as tar:
-        add(tar, "relink.sh", script.encode(), 0o755)
-        for name, path in sorted(files):
-            with open(path, "rb") as f:
-                add(tar, name, f.read(), 0o644)
+        for name, data, mode in sorted(members):
+            add(tar, name, data, mode)
     import gzip
     with open(out, "wb") as f:
         with gzip.GzipFile(filename="", mode="wb", fileobj=f, mtime=0, compresslevel=9) as gz:
