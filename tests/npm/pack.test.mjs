@@ -1,11 +1,12 @@
 // The tarball: the same bytes from the same files wherever they lie, whenever they were
-// written and whatever the umask (npm pack of the package's folder copied twice, with other
-// times, in another order and group-writable, against build-web/npm's), exactly the package's files, and the notices of what its
-// modules carry.
+// written and whatever the umask (npm/pack.cmake over the package's folder copied twice, with
+// other times, in another order and group-writable, against build-web/npm's), npm pack's own
+// tar inside, exactly the package's files, and the notices of what its modules carry.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { chmodSync, cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
+import { gunzipSync } from 'node:zlib';
 import { join } from 'node:path';
 import { after, test } from 'node:test';
 import { build, npm, source, tarball, version } from './installed.mjs';
@@ -31,11 +32,18 @@ test('packed again elsewhere, with other times, order and modes, the same bytes'
       utimesSync(join(copy, path), when, when);
       if (i === 1) chmodSync(join(copy, path), statSync(join(copy, path)).mode | 0o020);
     }
-    const out = join(work, `out-${i}`);
-    mkdirSync(out);
-    npm(copy, join(work, `cache-${i}`), 'pack', '--pack-destination', out);
-    const name = `vantorel-${version}.tgz`;
-    assert.ok(readFileSync(join(out, name)).equals(readFileSync(tarball)), `${paths[0]}...: other bytes`);
+    const out = join(work, `out-${i}`, `vantorel-${version}.tgz`);
+    mkdirSync(join(out, '..'));
+    const pack = ['-DNPM=npm', '-DGZIP=gzip', `-DPACKAGE=${copy}`, `-DOUT=${out}`, '-P', join(source, 'npm', 'pack.cmake')];
+    const run = spawnSync('cmake', pack, { encoding: 'utf8', env: { ...process.env, npm_config_registry: 'http://127.0.0.1:9/' } });
+    assert.equal(run.status, 0, run.stdout + run.stderr);
+    assert.ok(readFileSync(out).equals(readFileSync(tarball)), `${paths[0]}...: other bytes`);
+    // Only the compression is not npm's.
+    if (i === 0) {
+      npm(copy, join(work, 'cache'), 'pack', '--pack-destination', work);
+      const packed = readFileSync(join(work, `vantorel-${version}.tgz`));
+      assert.ok(gunzipSync(packed).equals(gunzipSync(readFileSync(tarball))), "not npm pack's tar");
+    }
   });
 });
 
@@ -54,6 +62,9 @@ test('the tarball holds the package and its notices, nothing else', () => {
     'package/vantorel.wasm',
     'package/wasi.js',
   ]);
+  // gzip's compression, the same under every node (npm's own differs between 18 and 20).
+  const gzip = spawnSync('gzip', ['-9n'], { input: gunzipSync(readFileSync(tarball)), maxBuffer: 1 << 26 });
+  assert.ok(gzip.stdout.equals(readFileSync(tarball)), "not gzip -9n's bytes");
   const packed = (name) => spawnSync('tar', ['-xzOf', tarball, `package/${name}`]).stdout;
   assert.ok(packed('LICENSE').equals(readFileSync(join(source, 'LICENSE'))));
   // The page's notices: its module and the command's carry the same components.
