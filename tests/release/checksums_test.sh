@@ -11,7 +11,7 @@ if [ "$listed" != "$present" ]; then
     diff <(echo "$listed") <(echo "$present") || true
     exit 1
 fi
-for kind in '_amd64\.deb' '-win64\.zip' '-win64-setup\.exe' '-web\.tar\.gz' '[0-9]\.html'; do
+for kind in '_amd64\.deb' '-win64\.zip' '-win64-setup\.exe' '-web\.tar\.gz' '[0-9]\.html' '[0-9]\.tgz'; do
     grep -qE "  [^/]*$kind\$" SHA256SUMS || { echo "FAIL: no artifact matching $kind"; exit 1; }
 done
 sha256sum -c --strict --quiet SHA256SUMS
