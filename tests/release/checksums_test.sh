@@ -14,7 +14,8 @@ if [ "$listed" != "$present" ]; then
 fi
 # Each kind of artifact, and its SPDX document beside it.
 for kind in 'vantorel_[^/]*_amd64\.deb' 'vantorel-dev_[^/]*_amd64\.deb' '[^/]*-win64\.zip' \
-    '[^/]*-win64-setup\.exe' '[^/]*-web\.tar\.gz' '[^/]*[0-9]\.html'; do
+    '[^/]*-win64-setup\.exe' '[^/]*-web\.tar\.gz' '[^/]*[0-9]\.html' \
+    '[^/]*[0-9]\.tgz'; do
     grep -qE "  $kind\$" SHA256SUMS || { echo "FAIL: no artifact matching $kind"; exit 1; }
     grep -qE "  $kind\.spdx\.json\$" SHA256SUMS ||
         { echo "FAIL: no SPDX document of the artifact matching $kind"; exit 1; }
