@@ -121,7 +121,7 @@ vantorel.wasm and vantorel-cli.wasm in the installed package (node_modules/vanto
 
 Inside:
   relink.sh, rebuild.sh       the commands
-  MODULE/*.obj, MODULE/*.a    each module's own objects
+  MODULE/                     each module's own objects
   common/*.a                  the project's libraries that several of them link
   build/recipe.sh, build/recipes/web/
                               the recipes of GMP, MPFR and of libc++abi and libunwind built
