@@ -6,7 +6,8 @@ package's copyright file, where its source is offered, and the full texts of the
   notices.py ARTIFACT OUT [--built "gmp=VERSION;mpfr4=VERSION;..."] [--qt-prefix DIR]
              [--format text|html|source-index]
 
-ARTIFACT is windows or web; --built names the source packages the build compiled itself,
+ARTIFACT is windows, web or npm (the npm package, whose modules carry the page's components);
+--built names the source packages the build compiled itself,
 --qt-prefix the Qt built for Windows (its features say which of Qt's pieces are inside)."""
 
 import argparse
@@ -26,7 +27,9 @@ TEXT_TITLES = {
     "LGPL-3": "GNU Lesser General Public License, version 3",
     "Apache-2.0": "Apache License, version 2.0",
 }
-WHAT = {"windows": "for Windows", "web": "as a web page"}
+WHAT = {"windows": "for Windows", "web": "as a web page", "npm": "as an npm package"}
+# The table of components each artifact takes: the npm package's modules carry the page's.
+TABLE = {"npm": "web"}
 
 
 def offer_entries(table):
@@ -43,13 +46,18 @@ def offer_entries(table):
 
 def source_offer(artifact, table):
     version = components.project_version()
+    # The npm package is published apart from its release, which offers its source.
+    where = (["Public License) is published with the release this package is part of (its",
+              f"tarball vantorel-{version}.tgz is one of the release's files), in the folder",
+              "source/ of that release:"] if artifact == "npm" else
+             ["Public License) is published at the same place as the package itself, in the",
+              "folder source/ of the same release:"])
     lines = [
         "Where the source is",
         "-------------------",
         "The Corresponding Source of everything in this package whose licence asks for it",
         "(the GNU General Public License, the GNU Lesser General Public License, the Common",
-        "Public License) is published at the same place as the package itself, in the",
-        "folder source/ of the same release:",
+        *where,
         "",
         f"  source/vantorel-{version}-source.tar.gz  the project's own source at the"
         " release's commit, with the build scripts (scripts/windows, scripts/web, scripts/release)",
@@ -59,6 +67,12 @@ def source_offer(artifact, table):
             f"  source/vantorel-{version}-wasm-relink.tar.gz  the module's own object"
             " files and the command that links them with GMP and MPFR, to link it again with a"
             " changed GMP or MPFR (LGPL-3 section 4(d)(0))")
+    elif artifact == "npm":
+        lines.append(
+            f"  source/vantorel-{version}-wasm-relink.tar.gz  the own object files of this"
+            " package's modules, vantorel.wasm and vantorel-cli.wasm (in it: npm and npm-cli), and"
+            " the commands that link them with GMP and MPFR, to link them again with a changed GMP"
+            " or MPFR (LGPL-3 section 4(d)(0)); its README.txt says how")
     lacking = []
     for c, s, held in offer_entries(table):
         lines.append(f"  Debian source package {s['name']} {s['version']} ({short(c)}):")
@@ -95,7 +109,7 @@ def short(c):
 
 
 def write(artifact, built, qt_prefix=None):
-    table = components.resolve(artifact, built, qt_prefix)
+    table = components.resolve(TABLE.get(artifact, artifact), built, qt_prefix)
     version = components.project_version()
     out, texts, licenses = [], [], {}
     title = f"Vantorel {version} {WHAT[artifact]}: notices of the software it contains"

@@ -67,10 +67,17 @@ test('the tarball holds the package and its notices, nothing else', () => {
   assert.ok(gzip.stdout.equals(readFileSync(tarball)), "not gzip -9n's bytes");
   const packed = (name) => spawnSync('tar', ['-xzOf', tarball, `package/${name}`]).stdout;
   assert.ok(packed('LICENSE').equals(readFileSync(join(source, 'LICENSE'))));
-  // The page's notices: its module and the command's carry the same components.
-  const notices = packed('NOTICES.txt');
-  assert.ok(notices.equals(readFileSync(join(build, 'notices.txt'))));
+  // The page's components (its module and the command's carry the same), with an offer of
+  // their own: the relink kit's modules of the package.
+  const notices = packed('NOTICES.txt').toString();
+  const page = readFileSync(join(build, 'notices.txt'), 'utf8');
+  const components = (text) => text.slice(text.indexOf('\nContents\n'), text.indexOf('\nWhere the source is\n'));
+  const rest = (text) => text.slice(text.indexOf('\nThis offer is valid'));
+  assert.equal(components(notices), components(page));
+  assert.equal(rest(notices), rest(page));
   for (const name of ['GNU MP', 'GNU MPFR', 'WASI libc', "LLVM's libc++"]) assert.ok(notices.includes(name), name);
+  assert.match(notices, new RegExp(`source/vantorel-${version}-wasm-relink\\.tar\\.gz .* vantorel-cli\\.wasm \\(in it: npm and npm-cli\\)`));
+  assert.doesNotMatch(notices, /the same place as the package itself/);
   const manifest = JSON.parse(packed('package.json'));
   assert.equal(manifest.version, version);
   assert.equal(manifest.bin['vantorel-cli'], 'bin/vantorel-cli.js');

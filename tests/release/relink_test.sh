@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The relink kit as a user takes it: unpacked, its rebuild.sh links the release's libraries
-# again; MPFR built from the release's own source package gives that same module; MPFR with
-# one line changed gives another module, which still computes under node.
+# The relink kit as a user takes it: unpacked, its rebuild.sh links each module (the page's and
+# the npm package's two) with the release's libraries again, the very modules the release
+# ships (the page's less its release id), which compute under node; MPFR built from the
+# release's own source package gives those same modules; MPFR with one line changed gives
+# other modules, which still compute. Each MPFR is built once, for all the modules.
 #   relink_test.sh RELEASE
 set -euo pipefail
 release=$1
@@ -26,15 +28,56 @@ fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-compute() { node "$here/relink_compute.mjs" "$1" 2>/dev/null; }
 
-"$rebuild" released "$work/released.wasm"
-expected=$(compute "$work/released.wasm")
-case $expected in '["done",'*) ;; *) fail "the release's libraries linked again do not compute: $expected" ;; esac
+# The modules as the release ships them, under the kit's names: the site's and the package's.
+modules="page npm npm-cli"
+mkdir "$work/shipped"
+site=$(ls "$release"/vantorel-*-web.tar.gz)
+tar -xzOf "$site" "$(basename "$site" .tar.gz)/vantorel.wasm" >"$work/shipped/page.wasm"
+package=$(ls "$release"/vantorel-[0-9]*.tgz)
+tar -xzOf "$package" package/vantorel.wasm >"$work/shipped/npm.wasm"
+tar -xzOf "$package" package/vantorel-cli.wasm >"$work/shipped/npm-cli.wasm"
+# The page's without its release id, as the kit links it.
+python3 - "$here" "$work/shipped/page.wasm" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from source_test import without_release
+with open(sys.argv[2], "rb") as f:
+    wasm = without_release(f.read())
+with open(sys.argv[2], "wb") as f:
+    f.write(wasm)
+PY
 
-"$rebuild" mpfr "$work/mpfr" "$work/pristine.wasm"
-cmp -s "$work/released.wasm" "$work/pristine.wasm" ||
-    fail "MPFR built from the release's source links another module than the released MPFR"
+# What a module answers for the window's first example: the page's and the package's reactor
+# through their calls, the package's command through its options.
+compute() {
+    case $1 in
+        npm-cli) node "$here/../../cmake/wasi_run.mjs" "$2" --format json 5.972E+24 7.342E+22 \
+            384400000 2>/dev/null ;;
+        *) node "$here/relink_compute.mjs" "$2" 2>/dev/null ;;
+    esac
+}
+# The answers of the shipped modules, which the others must give.
+declare -A expected
+for m in $modules; do
+    expected[$m]=$(compute "$m" "$work/shipped/$m.wasm" || true)
+    case ${expected[$m]} in
+        *58426187.1590176*) ;;
+        *) fail "the shipped $m module does not compute: ${expected[$m]}" ;;
+    esac
+done
+
+"$rebuild" all released "$work/released"
+for m in $modules; do
+    cmp -s "$work/shipped/$m.wasm" "$work/released/$m.wasm" ||
+        fail "the $m module linked again with the release's libraries is not the one shipped"
+done
+
+"$rebuild" all mpfr "$work/mpfr" "$work/pristine"
+for m in $modules; do
+    cmp -s "$work/released/$m.wasm" "$work/pristine/$m.wasm" ||
+        fail "MPFR built from the release's source links another $m module than the released MPFR"
+done
 
 # One line of MPFR changed: the lowest exponent it is given, stored one higher.
 cp -a "$work/mpfr" "$work/mpfr-changed"
@@ -42,10 +85,13 @@ sed -i '/^mpfr_set_emin (/,/^}/s/__gmpfr_emin = exponent;/__gmpfr_emin = exponen
     "$work/mpfr-changed/src/exceptions.c"
 changed=$(diff -r "$work/mpfr" "$work/mpfr-changed" | grep -c '^>' || true)
 [ "$changed" -eq 1 ] || fail "the change to MPFR is $changed lines, not one (has its source moved?)"
-"$rebuild" mpfr "$work/mpfr-changed" "$work/changed.wasm"
-! cmp -s "$work/released.wasm" "$work/changed.wasm" || fail "the changed MPFR left the module as it was"
-[ "$(compute "$work/changed.wasm")" = "$expected" ] ||
-    fail "the module with the changed MPFR does not compute as the released one"
+"$rebuild" all mpfr "$work/mpfr-changed" "$work/changed"
+for m in $modules; do
+    ! cmp -s "$work/released/$m.wasm" "$work/changed/$m.wasm" ||
+        fail "the changed MPFR left the $m module as it was"
+    [ "$(compute "$m" "$work/changed/$m.wasm" || true)" = "${expected[$m]}" ] ||
+        fail "the $m module with the changed MPFR does not compute as the shipped one"
+done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "the kit relinks the module with a changed MPFR"
+echo "the kit relinks each module ($modules) with a changed MPFR"

@@ -2,12 +2,13 @@
 """The release's source offer against what the builds used: every Debian source package of a
 component the notices name (at the version the build recorded) is in source/ as its .dsc with
 every file the .dsc lists, each with the checksum the .dsc gives; the project's archive is of
-the release's commit and holds the build scripts; the web module's relink kit links, with the
-cache's GMP and MPFR, a module identical to the released one; the site archive holds each file
+the release's commit and holds the build scripts; the relink kit links, with the cache's GMP
+and MPFR, each module identical to the released one; the site archive holds each file
 its source/index.html offers.
 
   source_test.py RELEASE_DIR SOURCE_DIR"""
 
+import filecmp
 import hashlib
 import json
 import os
@@ -59,6 +60,10 @@ def same_module(relinked, released):
     """Whether the released module is the relinked one with its release id."""
     with open(relinked, "rb") as a, open(released, "rb") as b:
         return a.read() == without_release(b.read())
+
+
+def same_file(a, b):
+    return filecmp.cmp(a, b, shallow=False)
 
 
 def fail(message):
@@ -182,18 +187,24 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         with tarfile.open(os.path.join(source, f"vantorel-{version}-wasm-relink.tar.gz")) as t:
             t.extractall(tmp)
-        out = os.path.join(tmp, "relinked.wasm")
-        run = subprocess.run(["sh", os.path.join(tmp, "vantorel-wasm-relink", "relink.sh"),
-                              os.path.join(root, "sysroot"),
-                              os.path.join(root, "prefix", "lib", "libgmp.a"),
-                              os.path.join(root, "prefix", "lib", "libmpfr.a"), out],
-                             capture_output=True, text=True)
-        if run.returncode != 0:
-            fail(f"relink.sh failed: {run.stderr}")
-        elif not same_module(out, os.path.join(src, "build-web", "site", "vantorel.wasm")):
-            fail("the relinked module differs from the released vantorel.wasm")
-        else:
-            print("  the relink kit links a module identical to the released one")
+        # Each module: the page's (less its release id) and the npm package's two.
+        package = os.path.join(src, "build-web", "npm", "package")
+        for module, shipped, same in (
+                ("page", os.path.join(src, "build-web", "site", "vantorel.wasm"), same_module),
+                ("npm", os.path.join(package, "vantorel.wasm"), same_file),
+                ("npm-cli", os.path.join(package, "vantorel-cli.wasm"), same_file)):
+            out = os.path.join(tmp, f"{module}.wasm")
+            run = subprocess.run(["sh", os.path.join(tmp, "vantorel-wasm-relink", "relink.sh"),
+                                  module, os.path.join(root, "sysroot"),
+                                  os.path.join(root, "prefix", "lib", "libgmp.a"),
+                                  os.path.join(root, "prefix", "lib", "libmpfr.a"), out],
+                                 capture_output=True, text=True)
+            if run.returncode != 0:
+                fail(f"relink.sh {module} failed: {run.stderr}")
+            elif not same(out, shipped):
+                fail(f"the relinked {module} module differs from the released {shipped}")
+            else:
+                print(f"  the relink kit links the {module} module, identical to the released one")
         # The site archive: what its source/index.html offers is inside it.
         with tarfile.open(os.path.join(release, f"vantorel-{version}-web.tar.gz")) as t:
             names = set(t.getnames())
