@@ -5,6 +5,8 @@
 # The core and its tests, without Qt (scripts/test core): compiler, CMake, MPFR, GoogleTest;
 # Python, which writes the command's catalogues and runs its test.
 VANTOREL_CORE_PACKAGES=(g++ make cmake libmpfr-dev libgtest-dev python3)
+# The command and the library beyond the core: pkg-config for the library's consumer test.
+VANTOREL_CLI_PACKAGES=(pkgconf)
 # The build: the core's, and Qt 6 Widgets, Qt's lrelease for the translations and Google
 # Benchmark; and Qt's Wayland plugin, without which the program cannot open its window on a
 # desktop with no X server.
@@ -23,11 +25,11 @@ VANTOREL_LOCALE_PACKAGES=(locales qt6-translations-l10n)
 # benchmark and the end-to-end test's round trips through the program's events; for the
 # Wayland test two headless compositors (sway, weston); for it and the accessibility test a
 # D-Bus daemon, the AT-SPI bus and registry and pyatspi; and the Orca screen reader; debootstrap
-# for the fresh Debian chroots of the chroot tests; pkg-config for the library's consumer test.
-# With them the locale and format packages above (scripts/stages).
+# for the fresh Debian chroots of the chroot tests. With them the locale, format and command
+# packages (scripts/stages).
 VANTOREL_TEST_PACKAGES=(xvfb openbox xdotool xclip x11-utils imagemagick
     desktop-file-utils appstream dpkg-dev file lintian python3-xlib
-    sway weston dbus at-spi2-core python3-pyatspi orca debootstrap pkgconf)
+    sway weston dbus at-spi2-core python3-pyatspi orca debootstrap)
 # The web page (scripts/web): clang 19 with wasm-ld, WASI's C library, libc++ and compiler-rt
 # for wasm32, the archiver, GoogleTest's source, the native core's build for the reference
 # texts, the two browsers with the page's first font (the text-size tests measure it), the
