@@ -126,7 +126,7 @@ Inside:
   build/recipe.sh, build/recipes/web/
                               the recipes of GMP, MPFR and of libc++abi and libunwind built
                               with -fwasm-exceptions (from LLVM's source, llvm-toolchain-19),
-                              and their reader
+                              and their reader; build/recipes/lock: their versions
   libraries/prefix/           GMP and MPFR as the release linked them, with their headers
   libraries/libc++abi.a       libc++abi with libunwind's wasm unwinder, from those recipes
   VERSIONS.txt                the versions the release was built with, below
@@ -245,6 +245,8 @@ def main():
                ("README.txt", readme.encode(), 0o644),
                ("VERSIONS.txt", "".join(f"{n} {v}\n" for n, v in sorted(versions.items())).encode(),
                 0o644)]
+    # The recipes' versions (version: locked) are read from the lock beside them: those used.
+    members.append(("build/recipes/lock", members[-1][1], 0o644))
     shipped = [(f"build/recipes/web/{name}", os.path.join(ROOT, "scripts", "recipes", "web", name))
                for name in RECIPES]
     shipped.append(("build/recipe.sh", os.path.join(ROOT, "scripts", "recipe.sh")))

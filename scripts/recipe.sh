@@ -6,10 +6,15 @@
 #   include: RECIPE      that recipe's lines, here (shared options, a shared environment)
 #   define:              items NAME=VALUE: @NAME@ in later lines stands for VALUE
 #   source: NAME         the Debian source package (package: NAME for a binary one)
-#   version: RULE        "installed BINARY": the source version of BINARY as installed here;
-#                        "same as RECIPE": that recipe's; a version: that version; any other
+#   version: RULE        "locked": the version scripts/recipes/lock pins for the source (or
+#                        package), so that one commit builds from one set of versions;
+#                        "same as RECIPE": that recipe's; a version: that version; or a rule
+#                        that finds one at hand, as update: does
+#   update: RULE         how scripts/lock finds the version at hand, to pin it: "installed
+#                        BINARY": the source version of BINARY as installed here; any other
 #                        rule (Debian 13's newest, this release's) is the calling script's
-#                        recipe_resolve RULE KIND NAME
+#                        recipe_resolve RULE KIND NAME, and the versions it can fetch its
+#                        recipe_offers RULE KIND NAME (one a line)
 #   build: KIND          configure, cmake or units (see recipe_build); none: only an input
 #   directory: DIR       the build folder under the source (configure: else in the tree)
 #   unset: VAR...        variables the configure step runs without
@@ -104,16 +109,65 @@ recipe_version() {  # RECIPE: the version of its source (or binary) package that
     fi
     case $rule in
         '') version= ;;
-        'installed '*) version=$(dpkg-query -W -f='${source:Version}' "${rule#installed }") ;;
+        locked) version=$(recipe_locked "$1" "$kind" "$name") || return 1 ;;
         'same as '*) version=$(recipe_version "${rule#same as }") ;;
         [0-9]*) version=$rule ;;
-        *) version=$(recipe_resolve "$rule" "$kind" "$name") ;;
+        *) version=$(recipe_at_hand "$rule" "$kind" "$name") ;;
     esac
     if [ -z "$version" ]; then
         echo "recipe $1: no version of $name (version: $rule)" >&2
         return 1
     fi
     printf '%s\n' "$version"
+}
+
+recipe_at_hand() {  # RULE KIND NAME: the version RULE finds here and now
+    case $1 in
+        'installed '*) dpkg-query -W -f='${source:Version}' "${1#installed }" 2>/dev/null ;;
+        *) recipe_resolve "$@" ;;
+    esac
+}
+
+recipe_offered() {  # RULE KIND NAME: the versions a build can fetch, one a line
+    case $1 in
+        'installed '*) recipe_at_hand "$@" && echo ;;  # only what is installed
+        *) recipe_offers "$@" ;;
+    esac
+}
+
+# The lock's version of NAME where a build can fetch it. Where it cannot (the archive keeps
+# only its newest, and a point release moves on), that is said, and the build takes what is
+# at hand, or stops with VANTOREL_LOCKED=1 (a release for publication). scripts/lock, which
+# records into VANTOREL_LOCK_RECORD, is given what is at hand, to pin it.
+recipe_locked() {  # RECIPE KIND NAME
+    local update locked offered at_hand
+    update=$(recipe_field "$1" update) || return 1
+    if [ -n "${VANTOREL_LOCK_RECORD:-}" ]; then
+        recipe_at_hand "$update" "$2" "$3"
+        return
+    fi
+    locked=$(awk -v name="$3" '!/^#/ && $1 == name { print $2 }' "${recipe_lock:-$recipe_folder/lock}")
+    # Where nothing says what can be fetched (the relink kit), the lock's word is taken.
+    if [ -n "$locked" ] && ! declare -F recipe_offers >/dev/null; then
+        printf '%s\n' "$locked"
+        return
+    fi
+    offered=$(recipe_offered "$update" "$2" "$3")
+    if [ -n "$locked" ] && grep -qxF -- "$locked" <<<"$offered"; then
+        printf '%s\n' "$locked"
+        return
+    fi
+    at_hand=$(recipe_at_hand "$update" "$2" "$3")
+    offered=$(grep . <<<"$offered" | paste -sd' ')
+    echo "recipe $1: $3 is locked at ${locked:-no version}, which apt cannot fetch; at hand" \
+        "($update): ${offered:-nothing} (scripts/recipes/lock; scripts/lock update pins it)" >&2
+    if [ "${VANTOREL_LOCKED:-}" = 1 ]; then
+        echo "recipe $1: VANTOREL_LOCKED=1: only the locked versions are built" >&2
+        return 1
+    fi
+    [ -n "$at_hand" ] || return 1
+    echo "recipe $1: WARNING: building $3 $at_hand, what is at hand, in its place" >&2
+    printf '%s\n' "$at_hand"
 }
 
 # The part of a cache key that the recipes make: a hash of what they say (their lines with

@@ -48,6 +48,16 @@ with open(sys.argv[2], "wb") as f:
     f.write(wasm)
 PY
 
+# The kit's recipes name their versions from the kit's own lock: the ones the release used.
+for recipe in gmp mpfr libcxxabi libunwind; do
+    name=$(sed -n 's/^source: //p' "$work/vantorel-wasm-relink/build/recipes/web/$recipe")
+    got=$(bash -c 'source "$1/build/recipe.sh" && recipe_version "web/$2"' _ \
+        "$work/vantorel-wasm-relink" "$recipe" 2>&1) || true
+    [ "$got" = "$(awk -v n="$name" '$1 == n { print $2 }' "$work/vantorel-wasm-relink/VERSIONS.txt")" ] ||
+        fail "the kit's web/$recipe names $name at '$got', not the version in VERSIONS.txt"
+done
+
+
 # What a module answers for the window's first example: the page's and the package's reactor
 # through their calls, the package's command through its options.
 compute() {

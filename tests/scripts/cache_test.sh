@@ -72,6 +72,50 @@ for case in "lib $(dpkg-query -W -f='${source:Version}' dpkg)" "pinned 1.2-3" "s
     expect "version of test/${case% *}" "${case#* }" "$(recipe_version "test/${case% *}")"
 done
 if recipe_version test/unknown >/dev/null 2>&1; then fail "a version no rule gives was let through"; fi
+
+# version: locked, under a fixture lock "dpkg LOCKED": the lock's version where apt can fetch
+# it, else what is at hand with a warning, or a stop with VANTOREL_LOCKED=1; scripts/lock
+# (VANTOREL_LOCK_RECORD) is given what is at hand; the relink kit (no recipe_offers) the lock's.
+printf 'source: dpkg\nversion: locked\nupdate: newest elsewhere\n' >"$fixture_recipes/test/locked"
+printf 'source: dpkg\nversion: locked\nupdate: installed dpkg\n' >"$fixture_recipes/test/installed"
+recipe_offers() { [ "$1" = "newest elsewhere" ] && printf '9.8\n9.9\n'; }
+installed=$(dpkg-query -W -f='${source:Version}' dpkg)
+cannot="dpkg is locked at 9.7, which apt cannot fetch; at hand (newest elsewhere): 9.8 9.9"
+# RECIPE|LOCKED|HOW (VAR=VALUE, or no-offers)|VERSION (- for none)|PATTERN said (empty: nothing)
+while IFS='|' read -r recipe locked how version said; do
+    what="test/$recipe, lock $locked${how:+, $how}"
+    printf '# the fixture lock\nother 1.0\n%s\n' "${locked:+dpkg $locked}" >"$fixture_recipes/lock"
+    status=0
+    got=$(case $how in
+        no-offers) unset -f recipe_offers ;;
+        ?*) export "${how?}" ;;
+    esac
+    recipe_version "test/$recipe" 2>"$work/said") || status=$?
+    if [ "$version" = - ]; then
+        [ "$status" -ne 0 ] || fail "$what: built $got, not stopped"
+    else
+        expect "$what" "$version" "$got"
+    fi
+    if [ -z "$said" ]; then
+        [ ! -s "$work/said" ] || fail "$what: said '$(cat "$work/said")'"
+    else
+        grep -q -- "$said" "$work/said" || fail "$what: no '$said' in '$(cat "$work/said")'"
+    fi
+done <<EOF2
+locked|9.8||9.8|
+locked|9.9||9.9|
+locked|9.7||9.9|$cannot
+locked|9.7||9.9|WARNING: building dpkg 9.9, what is at hand, in its place
+locked|||9.9|dpkg is locked at no version, which apt cannot fetch
+locked|9.7|VANTOREL_LOCKED=1|-|$cannot
+locked|9.7|VANTOREL_LOCKED=1|-|VANTOREL_LOCKED=1: only the locked versions are built
+locked|9.8|VANTOREL_LOCK_RECORD=$work/record|9.9|
+locked|9.7|no-offers|9.7|
+installed|$installed||$installed|
+installed|0.1||$installed|dpkg is locked at 0.1, which apt cannot fetch; at hand (installed dpkg): $installed
+installed|0.1|VANTOREL_LOCKED=1|-|dpkg is locked at 0.1
+EOF2
+unset -f recipe_offers
 if recipe_lines test/none >/dev/null 2>&1; then fail "a missing recipe was read"; fi
 
 # The key: a comment changes nothing, an option, an included line or a file given does.
@@ -150,6 +194,11 @@ for file in "$recipe_folder"/*/*; do
     [ -n "$(recipe_field "$recipe" source)$(recipe_field "$recipe" package)" ] ||
         fail "$recipe names no source package"
     [ -n "$(recipe_field "$recipe" version)" ] || fail "$recipe names no version"
+    # A locked version: the lock has one for its package, and scripts/lock a rule to find it.
+    [ "$(recipe_field "$recipe" version)" = locked ] || continue
+    [ -n "$(recipe_field "$recipe" update)" ] || fail "$recipe names no update: rule"
+    name=$(recipe_field "$recipe" source)$(recipe_field "$recipe" package)
+    grep -q "^$name " "$recipe_folder/lock" || fail "$recipe: no $name in scripts/recipes/lock"
 done
 
 if [ "$failures" -gt 0 ]; then
