@@ -4,10 +4,8 @@
 // processor) or by the processor's fused multiply-add instruction (never the C library's fma,
 // which some libraries do not round correctly). Same bits either way. Templates over the way,
 // so that a caller instantiates its evaluation once for each and picks one at run time with
-// rounded::detail::ActiveProducts().
-//
-// solver/rounded_power.cpp holds the same two ways in its own file: the shipped program links
-// that file, and its build id (hence its bytes) covers the debug lines, so it stays as built.
+// rounded::detail::ActiveProducts(). The powers (rounded_power.cpp) and the collinear points
+// (collinear_points.cpp) both form their products here.
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define VANTOREL_EXACT_FMA 1

@@ -9,12 +9,7 @@
 #include <cstdint>
 #include <optional>
 
-// The fused multiply-add instruction, chosen at run time: x86-64 with GCC or Clang.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define VANTOREL_X86_FMA 1
-#else
-#define VANTOREL_X86_FMA 0
-#endif
+#include "exact_products.h"
 
 namespace vantorel::rounded {
 
@@ -153,9 +148,7 @@ double PowExact(double x, double y) {
 
 namespace {
 
-struct DoubleDouble {
-    double hi, lo;
-};
+using exact::DoubleDouble;
 
 // Exact sum of two doubles with |a| >= |b|.
 DoubleDouble FastTwoSum(double a, double b) {
@@ -163,33 +156,12 @@ DoubleDouble FastTwoSum(double a, double b) {
     return {hi, b - (hi - a)};
 }
 
-// a split into two halves of at most 26 significant bits each, a = hi + lo exactly
-// (Veltkamp), so that products of halves are exact. For |a| < 2^995.
-DoubleDouble Split(double a) {
-    constexpr double kSplitter = 0x1p27 + 1.0;
-    const double scaled = kSplitter * a;
-    const double hi = scaled - (scaled - a);
-    return {hi, a - hi};
-}
-
-// The rounding error of product = a * b, exactly, where no step overflows or underflows:
-// Dekker's products of halves, for any processor. Never the C library's fma, which some
-// libraries do not round correctly (MinGW-w64's is off on about one product in eleven).
-struct DekkerProducts {
-    static double Error(double a, double b, double product) {
-        const DoubleDouble x = Split(a), y = Split(b);
-        return ((((x.hi * y.hi - product) + x.hi * y.lo) + x.lo * y.hi) + x.lo * y.lo);
-    }
-};
-
-#if VANTOREL_X86_FMA
-// The same by the processor's fused multiply-add, a * b - product rounded once, which is
-// the exact error by IEEE 754. The instruction itself, not a library call.
-struct FusedProducts {
-    [[gnu::target("fma")]] static double Error(double a, double b, double product) {
-        return __builtin_fma(a, b, -product);
-    }
-};
+// The exact errors of products, by Dekker's splitting or the fused multiply-add instruction
+// (exact_products.h); never the C library's fma (MinGW-w64's is off on about one product in
+// eleven).
+using exact::DekkerProducts;
+#if VANTOREL_EXACT_FMA
+using exact::FusedProducts;
 #endif
 
 // The fast evaluation of x^y / 2^k for x = m * 2^(3k), m in [0.5, 4), and
@@ -245,7 +217,7 @@ template <class Products>
 
 detail::OneThirdEstimate EstimateByDekker(double x) { return EstimateWith<DekkerProducts>(x); }
 
-#if VANTOREL_X86_FMA
+#if VANTOREL_EXACT_FMA
 // Compiled for processors with the instruction (and so with AVX): called only on them.
 [[gnu::target("fma")]] detail::OneThirdEstimate EstimateByFused(double x) {
     return EstimateWith<FusedProducts>(x);
@@ -264,7 +236,7 @@ std::atomic<int> forcedProducts{-1};
 }  // namespace
 
 bool detail::ProductsAvailable(Products products) {
-#if VANTOREL_X86_FMA
+#if VANTOREL_EXACT_FMA
     return products == Products::kDekker || ProcessorHasFma();
 #else
     return products == Products::kDekker;
@@ -284,7 +256,7 @@ bool detail::ForceProducts(std::optional<Products> products) {
 }
 
 detail::OneThirdEstimate detail::EstimateOneThird(double x, Products products) {
-#if VANTOREL_X86_FMA
+#if VANTOREL_EXACT_FMA
     if (products == Products::kFused) return EstimateByFused(x);
 #else
     (void)products;
