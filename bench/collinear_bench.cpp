@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/products_option.h"
 #include "solver/collinear_points.h"
 #include "solver/l1_solver.h"
 #include "solver/rounded_power.h"
@@ -94,15 +95,7 @@ double HitRate(const std::vector<Input>& inputs, bool speed) {
 int main(int argc, char** argv) {
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--products") == 0 && i + 1 < argc) {
-            using vantorel::rounded::detail::Products;
-            const bool fused = std::strcmp(argv[++i], "fused") == 0;
-            if (!vantorel::rounded::detail::ForceProducts(fused ? Products::kFused
-                                                                : Products::kDekker)) {
-                std::fprintf(stderr, "this processor has no fused multiply-add\n");
-                return 2;
-            }
-        } else {
+        if (!vantorel::bench::TakeProductsOption(i, argc, argv)) {
             args.push_back(argv[i]);
         }
     }

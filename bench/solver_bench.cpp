@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/products_option.h"
 #include "solver/l1_solver.h"
 #include "solver/rounded_power.h"
 
@@ -92,15 +93,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--max-ratio") == 0 && i + 1 < argc) {
             maxRatio = std::atof(argv[++i]);
-        } else if (std::strcmp(argv[i], "--products") == 0 && i + 1 < argc) {
-            using vantorel::rounded::detail::Products;
-            const bool fused = std::strcmp(argv[++i], "fused") == 0;
-            if (!vantorel::rounded::detail::ForceProducts(fused ? Products::kFused
-                                                                : Products::kDekker)) {
-                std::fprintf(stderr, "this processor has no fused multiply-add\n");
-                return 2;
-            }
-        } else {
+        } else if (!vantorel::bench::TakeProductsOption(i, argc, argv)) {
             args.push_back(argv[i]);
         }
     }
