@@ -93,8 +93,9 @@ README = """The page's WebAssembly module (vantorel.wasm), to be linked again wi
   relink.sh SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm
       only the link, with libraries built elsewhere (rebuild.sh makes SYSROOT)
 
-The page takes the module with its release id: the project's source (source/vantorel-*-source.tar.gz)
-packs the page's folder around it again (web/pack.mjs), as its scripts/web does.
+The page takes the module as it is, under a name of its content: the project's source
+(source/vantorel-*-source.tar.gz) packs the page's folder around it again (web/pack.mjs), as its
+scripts/web does.
 
 Inside:
   relink.sh, rebuild.sh       the commands

@@ -8,6 +8,7 @@ its source/index.html offers.
 
   source_test.py RELEASE_DIR SOURCE_DIR"""
 
+import glob
 import hashlib
 import json
 import os
@@ -190,7 +191,9 @@ def main():
                              capture_output=True, text=True)
         if run.returncode != 0:
             fail(f"relink.sh failed: {run.stderr}")
-        elif not same_module(out, os.path.join(src, "build-web", "site", "vantorel.wasm")):
+        # The site names the module by its content (web/release.mjs): vantorel.HASH.wasm.
+        elif not same_module(out, glob.glob(os.path.join(src, "build-web", "site",
+                                                          "vantorel.*.wasm"))[0]):
             fail("the relinked module differs from the released vantorel.wasm")
         else:
             print("  the relink kit links a module identical to the released one")

@@ -18,7 +18,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { withoutRelease, withRelease } from '../../web/release.mjs';
+import { fileNamed } from '../../web/release.mjs';
 import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
 
@@ -31,8 +31,8 @@ const sizes = (bytes) =>
   `${kb(brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length)} brotli`;
 
 const site = join(build, 'site');
-const shipped = readFileSync(join(site, 'vantorel.wasm'));
-const release = shipped.subarray(shipped.length - 16).toString('latin1');
+const shippedName = fileNamed(site, 'vantorel.wasm');
+const shipped = readFileSync(join(site, shippedName));
 const linkedPath = ['vantorel.wasm', 'vantorel'].map((name) => join(build, 'web', name)).find(existsSync);
 const linked = readFileSync(linkedPath);
 const work = mkdtempSync(join(tmpdir(), 'vantorel-bench-'));
@@ -111,16 +111,15 @@ try {
     console.log(`${version}, ${form}: navigation to first possible Compute ${median(times).toFixed(1)} ms`);
   }
 
-  // Each module in a copy of the folder (the same release, so that the page takes it).
+  // Each module in a copy of the folder, under the shipped module's name.
   for (const [name, module] of variants) {
     const copy = join(work, name.replace(/\W+/g, '-'));
     cpSync(site, copy, { recursive: true });
     rmSync(join(copy, 'sw.js'));
-    rmSync(join(copy, 'vantorel.wasm.br'));
-    rmSync(join(copy, 'vantorel.wasm.gz'));
-    const stamped = withRelease(withoutRelease(module), release);
-    writeFileSync(join(copy, 'vantorel.wasm'), stamped);
-    const mark = Buffer.compare(withoutRelease(shipped), withoutRelease(module)) === 0 ? ' (shipped)' : '';
+    rmSync(join(copy, `${shippedName}.br`));
+    rmSync(join(copy, `${shippedName}.gz`));
+    writeFileSync(join(copy, shippedName), module);
+    const mark = Buffer.compare(shipped, module) === 0 ? ' (shipped)' : '';
     const at = await serve(copy);
     servers.push(at);
     const page = await open(browser, at.url);

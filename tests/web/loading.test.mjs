@@ -9,11 +9,13 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch } from './browser.mjs';
+import { fileNamed } from '../../web/release.mjs';
 import { serve } from '../../web/server.mjs';
 
 const name = process.env.VANTOREL_BROWSER || 'chromium';
 const build = resolve(process.env.VANTOREL_BUILD || 'build-web');
 const site = join(build, 'site');
+const module = fileNamed(site, 'vantorel.wasm');
 const results = { l1: '1491544586.75608', velocity: '29489.4285880961' };
 
 const work = mkdtempSync(join(tmpdir(), 'vantorel-loading-'));
@@ -38,7 +40,7 @@ after(async () => {
 function spoiled(label, spoil) {
   const copy = join(work, label);
   cpSync(site, copy, { recursive: true });
-  for (const suffix of ['.br', '.gz']) rmSync(join(copy, `vantorel.wasm${suffix}`));
+  for (const suffix of ['.br', '.gz']) rmSync(join(copy, `${module}${suffix}`));
   spoil(copy);
   return copy;
 }
@@ -67,13 +69,13 @@ async function visit(browser, folder, options, body) {
 }
 
 const cases = [
-  ['answered 404', spoiled('missing', (copy) => rmSync(join(copy, 'vantorel.wasm'))), {}],
+  ['answered 404', spoiled('missing', (copy) => rmSync(join(copy, module))), {}],
   [
     'corrupted',
     spoiled('corrupt', (copy) => {
-      const wasm = readFileSync(join(copy, 'vantorel.wasm'));
+      const wasm = readFileSync(join(copy, module));
       wasm.fill(0x55, 8, 4096);
-      writeFileSync(join(copy, 'vantorel.wasm'), wasm);
+      writeFileSync(join(copy, module), wasm);
     }),
     {},
   ],
