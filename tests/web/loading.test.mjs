@@ -134,17 +134,20 @@ test(`the module 3 s late: Compute says the page is loading; five presses, one C
   });
 });
 
-test(`without JavaScript the page says it needs it`, { skip: name !== 'chromium' && 'Chromium only' }, async () => {
+test(`without JavaScript the page says it needs it, in ${name}`, async () => {
   const server = await serve(site);
-  const page = await session.browser.newPage();
+  // Chromium turns JavaScript off per page; Firefox only for the whole browser.
+  const off = name === 'firefox' ? await launch(name, 'en-GB', { noScript: true }) : null;
+  const page = await (off ?? session).browser.newPage();
   try {
-    await page.setJavaScriptEnabled(false);
+    if (!off) await page.setJavaScriptEnabled(false);
     await page.goto(server.url);
-    const text = await page.evaluate(() => document.body.innerText);
+    const text = await page.$eval('body', (body) => body.innerText);
     assert.ok(text.includes(catalogues.en.noscript), text);
     assert.equal(await page.$eval('#btnComputeL1', (button) => button.getAttribute('aria-disabled')), 'true');
   } finally {
     await page.close();
+    await off?.close();
     await server.close();
   }
 });
