@@ -107,17 +107,18 @@ changed GMP or MPFR. Each is named here by a MODULE:
       source/gmp_*.dsc or source/mpfr4_*.dsc with dpkg-source -x, then change it) by the
       recipe the release's library was built with, and links OUT.wasm with it
   rebuild.sh MODULE released OUT.wasm
-      links OUT.wasm with the libraries as released: the release's module (the page's less
-      its release id), a check of the tools
+      links OUT.wasm with the libraries as released: the release's module, a check of the
+      tools
   rebuild.sh all gmp|mpfr SOURCE FOLDER, rebuild.sh all released FOLDER
       the same for every module, with the one library built: FOLDER/MODULE.wasm
   relink.sh MODULE SYSROOT LIBGMP.a LIBMPFR.a OUT.wasm
       only the link, with libraries built elsewhere (rebuild.sh makes SYSROOT)
 
-The page takes its module with its release id: the project's source
-(source/vantorel-*-source.tar.gz) packs the page's folder around it again (web/pack.mjs), as
-its scripts/web does. The npm package takes its modules as they are: put them in place of
-vantorel.wasm and vantorel-cli.wasm in the installed package (node_modules/vantorel/).
+The page takes the module as it is, under a name of its content: the project's source
+(source/vantorel-*-source.tar.gz) packs the page's folder around it again (web/pack.mjs), as its
+scripts/web does.
+The npm package takes its modules as they are: put them in place of vantorel.wasm and
+vantorel-cli.wasm in the installed package (node_modules/vantorel/).
 
 Inside:
   relink.sh, rebuild.sh       the commands

@@ -1,7 +1,7 @@
 // Packs the page in its two forms:
 //   OUT/site/      index.html, the style, the scripts, vantorel.wasm, the manifest, the icons
-//                  and the service worker, for any static web server, each file with its
-//                  release id written in (release.mjs) and compressed beside it;
+//                  and the service worker, for any static web server, each file the page
+//                  loads named by its content (release.mjs) and compressed beside it;
 //   OUT/vantorel.html   one file with all of it inside (the module as base64), for file://.
 // The controls are written from the module's own control table (vantorel_layout), so the page
 // has the window's captions, initial texts, places, sizes, tab order and descriptions; the
@@ -92,9 +92,7 @@ const geometry = controls
       `#${c.name} { left: ${em(c.left)}; top: ${em(c.top)}; width: ${em(c.width)}; height: ${em(c.height)}; }`,
   )
   .join('\n');
-// The release as every file of the page carries it, for the page to check.
 const css = `${read('vantorel.css')}
-:root { --vantorel-release: '${placeholder}'; }
 #form1 { width: ${em(layout.width)}; height: ${em(layout.height)}; }
 ${geometry}
 `;
@@ -158,22 +156,22 @@ const manifest = {
   display: 'standalone',
   background_color: '#efefef',
   theme_color: '#efefef',
-  // With the release in their addresses, as the page names its files, so that the browser and
-  // the worker ask for each under one address (one download).
-  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `icons/${name}?v=${placeholder}`, sizes, type, purpose })),
+  // Under their names in the folder (release.mjs), as the page names its files.
+  icons: icons.map(([name, sizes, type, purpose]) => ({ src: `@FILE:icons/${name}@`, sizes, type, purpose })),
 };
 const files = {
   'index.html': page({
     csp:
       "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; object-src 'none'; base-uri 'none'; form-action 'none'",
-    // Each file with the release in its address, so that no cache can answer with another's.
+    // Each file under the name of its content (release.mjs), which no cache can answer with
+    // another release's bytes.
     head: [
-      `<link rel="stylesheet" href="vantorel.css?v=${placeholder}">`,
-      `<link rel="manifest" href="manifest.webmanifest?v=${placeholder}">`,
-      `<link rel="icon" href="icons/org.vantorel.Vantorel.svg?v=${placeholder}" type="image/svg+xml">`,
-      `<link rel="apple-touch-icon" href="icons/org.vantorel.Vantorel-maskable-192.png?v=${placeholder}">`,
+      '<link rel="stylesheet" href="@FILE:vantorel.css@">',
+      '<link rel="manifest" href="@FILE:manifest.webmanifest@">',
+      '<link rel="icon" href="@FILE:icons/org.vantorel.Vantorel.svg@" type="image/svg+xml">',
+      '<link rel="apple-touch-icon" href="@FILE:icons/org.vantorel.Vantorel-maskable-192.png@">',
     ].join('\n'),
-    scripts: `<script src="wasi.js?v=${placeholder}"></script>\n<script src="vantorel.js?v=${placeholder}"></script>`,
+    scripts: '<script src="@FILE:wasi.js@"></script>\n<script src="@FILE:vantorel.js@"></script>',
   }),
   'vantorel.css': css,
   'wasi.js': read('wasi.js'),
@@ -187,8 +185,8 @@ if (sourceIndexPath) {
   writeFileSync(join(site, 'source', 'index.html'), readFileSync(sourceIndexPath));
 }
 writeFileSync(join(site, 'vantorel.wasm'), wasm);
-const release = stamp(site, read('sw.js'));
-const stamped = (name) => readFileSync(join(site, name));
+const { release, names } = stamp(site, read('sw.js'));
+const stamped = (name) => readFileSync(join(site, names[name]));
 
 // The single file: everything inline, allowed by hash; nothing else may load. Made of the
 // folder's files as stamped, so that its hashes are of what it holds.

@@ -1,9 +1,9 @@
-// A release of the page's folder: one id over all its files, written into each of them where
-// they hold @RELEASE@ (the module takes it as a custom section), the service worker that
+// A release of the page's folder: each file the page loads named by its content, one id over
+// all the files written into the page (where it holds @RELEASE@), the service worker that
 // stores exactly those files, and each file compressed beside itself (.br, .gz) for servers
 // that send what is already compressed.
-//   stamp(site, workerTemplate) -> the release id
-// The id changes with any byte of any file, the page's own included, so that a change to one
+//   stamp(site, workerTemplate) -> { release, names: { plain name: name in the folder } }
+// The id changes with any byte of any file, the worker's included, so that a change to one
 // file alone reaches returning visitors.
 import { createHash } from 'node:crypto';
 import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -11,7 +11,6 @@ import { join } from 'node:path';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
 
 export const placeholder = '@RELEASE@';
-const section = 'vantorel.release';
 
 // Every file under ROOT, as paths with '/', in a fixed order.
 export function listFiles(root, under = '') {
@@ -22,53 +21,6 @@ export function listFiles(root, under = '') {
     else names.push(name);
   }
   return names.sort();
-}
-
-const leb = (n) => {
-  const bytes = [];
-  do {
-    let byte = n & 0x7f;
-    n >>>= 7;
-    if (n) byte |= 0x80;
-    bytes.push(byte);
-  } while (n);
-  return Buffer.from(bytes);
-};
-
-// The module without its release section.
-export function withoutRelease(wasm) {
-  const kept = [wasm.subarray(0, 8)];
-  let at = 8;
-  const read = () => {
-    let value = 0;
-    let shift = 0;
-    let byte;
-    do {
-      byte = wasm[at++];
-      value += (byte & 0x7f) * 2 ** shift;
-      shift += 7;
-    } while (byte & 0x80);
-    return value;
-  };
-  while (at < wasm.length) {
-    const start = at;
-    const id = wasm[at++];
-    const size = read();
-    const end = at + size;
-    let name = '';
-    if (id === 0) {
-      const length = read();
-      name = wasm.subarray(at, at + length).toString('utf8');
-    }
-    if (name !== section) kept.push(wasm.subarray(start, end));
-    at = end;
-  }
-  return Buffer.concat(kept);
-}
-
-export function withRelease(wasm, id) {
-  const payload = Buffer.concat([leb(section.length), Buffer.from(section), Buffer.from(id)]);
-  return Buffer.concat([wasm, Buffer.from([0]), leb(payload.length), payload]);
 }
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
@@ -91,28 +43,61 @@ export function compress(file) {
   );
 }
 
+// NAME with HASH before its last extension: vantorel.wasm -> vantorel.3f2a9c1e.wasm.
+const hashed = (name, hash) => name.replace(/(\.[^./]+)?$/, (ext) => `.${hash}${ext}`);
+const marker = /@FILE:([^@]+)@/g;
+// The file of FOLDER that the packer named PLAIN (vantorel.wasm), under its hashed name.
+export function fileNamed(folder, plain) {
+  const pattern = new RegExp(`^${hashed(plain, 'HASH').replace(/[.]/g, '\\.').replace('HASH', '[0-9a-f]{8}')}$`);
+  const found = listFiles(folder).find((name) => pattern.test(name));
+  if (!found) throw new Error(`${folder}: no ${plain}`);
+  return found;
+}
+
 export function stamp(site, workerTemplate) {
   for (const name of listFiles(site)) {
     if (name === 'sw.js' || /\.(br|gz)$/.test(name)) rmSync(join(site, name));
   }
-  const names = listFiles(site);
-  const contents = new Map();
-  for (const name of names) {
+  // Every file the page loads under a name of its content, so that no address ever answers
+  // with another release's bytes and an unchanged file keeps its address from release to
+  // release; the page and its worker keep theirs, and what is linked to (the notices and the
+  // source offer) too. A file that names others (@FILE:NAME@) is named once they are.
+  const fixed = new Set(['index.html', 'notices.txt', 'source/index.html']);
+  const pending = new Map();
+  for (const name of listFiles(site)) {
     const bytes = readFileSync(join(site, name));
-    contents.set(name, name.endsWith('.wasm') ? withoutRelease(bytes) : bytes);
+    pending.set(name, bytes);
+    if (!fixed.has(name)) rmSync(join(site, name));
   }
+  const names = new Map();
+  const contents = new Map();
+  while (pending.size) {
+    const before = pending.size;
+    for (const [name, bytes] of pending) {
+      const text = bytes.toString('latin1');
+      const wanted = [...text.matchAll(marker)].map((m) => m[1]);
+      if (!wanted.every((other) => names.has(other))) continue;
+      const final = Buffer.from(text.replace(marker, (m, other) => names.get(other)), 'latin1');
+      const finalName = fixed.has(name) ? name : hashed(name, sha256(final).slice(0, 8));
+      names.set(name, finalName);
+      contents.set(finalName, final);
+      pending.delete(name);
+    }
+    if (pending.size === before) throw new Error(`files that name each other: ${[...pending.keys()]}`);
+  }
+  // The release: one id over every file and the worker, in the page and the worker alone.
   const id = createHash('sha256');
-  for (const [name, bytes] of [...contents, ['sw.js', Buffer.from(workerTemplate)]]) {
+  const ordered = [...contents].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
+  for (const [name, bytes] of [...ordered, ['sw.js', Buffer.from(workerTemplate)]]) {
     id.update(`${name}\0${bytes.length}\0`).update(bytes);
   }
   const release = id.digest('hex').slice(0, 16);
 
   // What the worker stores, each with its SHA-256; the page under the folder's own address.
   const files = {};
-  for (const [name, bytes] of contents) {
-    const stamped = name.endsWith('.wasm')
-      ? withRelease(bytes, release)
-      : Buffer.from(bytes.toString('latin1').replaceAll(placeholder, release), 'latin1');
+  for (const [name, bytes] of ordered) {
+    const stamped =
+      name === 'index.html' ? Buffer.from(bytes.toString('latin1').replaceAll(placeholder, release), 'latin1') : bytes;
     writeFileSync(join(site, name), stamped);
     files[name === 'index.html' ? './' : name] = sha256(stamped);
   }
@@ -120,6 +105,6 @@ export function stamp(site, workerTemplate) {
     join(site, 'sw.js'),
     workerTemplate.replaceAll(placeholder, release).replace('@FILES@', JSON.stringify(files, null, 2)),
   );
-  for (const name of [...names, 'sw.js']) compress(join(site, name));
-  return release;
+  for (const [name] of [...ordered, ['sw.js']]) compress(join(site, name));
+  return { release, names: Object.fromEntries(names) };
 }

@@ -3,15 +3,16 @@
 // - The page itself (a navigation) is asked of the network first, past the HTTP cache (a host
 //   may let browsers keep it for an hour or a day); only when the network fails does the
 //   cache answer. A prompt to reload would run the old release on that first visit. A page
-//   that found its files of two releases, twice, asks for its next load from the cache.
-// - The page asks for its other files with its release in their address (?v=ID), so that no
-//   cache of an earlier release can answer: this worker answers those of its own release
-//   from its cache, and sends those of any other release to the network.
+//   whose module could not be had, twice, asks for its next load from the cache.
+// - The page's other files are named by their content (release.mjs), so that no cache of
+//   another release can answer: this worker answers those it holds from its cache, and sends
+//   the others (another release's) to the network.
 // - Installing, the worker stores its release whole: every file checked against its SHA-256,
 //   taken from the cache of the release before where unchanged, else as the page fetched it,
 //   past the HTTP cache only where that held another release's; a file published since
-//   (another release) fails the install and the release before stays. Once it takes over, it deletes the older caches and serves
-//   the open pages at once (claim), the first visit included.
+//   (another release) fails the install and the release before stays. Once it takes over, it
+//   deletes the older caches and serves the open pages at once (claim), the first visit
+//   included.
 'use strict';
 
 const RELEASE = '@RELEASE@';
@@ -48,9 +49,8 @@ async function store() {
           break;
         }
       }
-      const address = name === './' ? name : `${name}?v=${RELEASE}`;
       for (const mode of bytes ? [] : ['default', 'reload']) {
-        const response = await fetch(new Request(address, { cache: mode }));
+        const response = await fetch(new Request(name, { cache: mode }));
         if (!response.ok) throw new Error(`${name}: ${response.status}`);
         type = response.headers.get('Content-Type');
         bytes = await verified(response, digest);
@@ -96,7 +96,7 @@ async function fromCache(name) {
   return cache.match(name);
 }
 
-// Set by a page whose files came from two releases twice: its next load from this cache.
+// Set by a page whose module could not be had, twice: its next load from this cache.
 let cachedPage = false;
 self.addEventListener('message', (event) => {
   if (event.data !== 'vantorel-cached-page') return;
@@ -121,23 +121,9 @@ async function page(request) {
   }
 }
 
-// Another release's file that the network cannot give (a deploy half done): this release's,
-// which the page then finds of another release and loads again, from this cache.
+// A file of this release from the cache (its name is its content's), another's from the network.
 async function file(request, url) {
-  const release = url.searchParams.get('v');
-  if (release === null || release === RELEASE) {
-    const cached = await fromCache(fileOf(url));
-    if (cached) return cached;
-  }
-  try {
-    const response = await fetch(request);
-    if (response.ok) return response;
-    return (await fromCache(fileOf(url))) || response;
-  } catch (error) {
-    const cached = await fromCache(fileOf(url));
-    if (cached) return cached;
-    throw error;
-  }
+  return (await fromCache(fileOf(url))) || fetch(request);
 }
 
 self.addEventListener('fetch', (event) => {

@@ -76,7 +76,5 @@ function vantorelWasi(module, getMemory) {
   return { wasi_snapshot_preview1: imports };
 }
 
-// The release this file belongs to, which the page checks against its own (written by the packer).
-vantorelWasi.release = '@RELEASE@';
 
 if (typeof module === 'object' && module.exports) module.exports = vantorelWasi;

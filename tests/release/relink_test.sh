@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The relink kit as a user takes it: unpacked, its rebuild.sh links each module (the page's and
 # the npm package's two) with the release's libraries again, the very modules the release
-# ships (the page's less its release id), which compute under node; MPFR built from the
+# ships, which compute under node; MPFR built from the
 # release's own source package gives those same modules; MPFR with one line changed gives
 # other modules, which still compute. Each MPFR is built once, for all the modules.
 #   relink_test.sh RELEASE
@@ -33,20 +33,12 @@ fail() {
 modules="page npm npm-cli"
 mkdir "$work/shipped"
 site=$(ls "$release"/vantorel-*-web.tar.gz)
-tar -xzOf "$site" "$(basename "$site" .tar.gz)/vantorel.wasm" >"$work/shipped/page.wasm"
+# The site names its module by its content: vantorel.HASH.wasm.
+page=$(tar -tzf "$site" | grep -E '^[^/]+/vantorel\.[0-9a-f]+\.wasm$')
+tar -xzOf "$site" "$page" >"$work/shipped/page.wasm"
 package=$(ls "$release"/vantorel-[0-9]*.tgz)
 tar -xzOf "$package" package/vantorel.wasm >"$work/shipped/npm.wasm"
 tar -xzOf "$package" package/vantorel-cli.wasm >"$work/shipped/npm-cli.wasm"
-# The page's without its release id, as the kit links it.
-python3 - "$here" "$work/shipped/page.wasm" <<'PY'
-import sys
-sys.path.insert(0, sys.argv[1])
-from source_test import without_release
-with open(sys.argv[2], "rb") as f:
-    wasm = without_release(f.read())
-with open(sys.argv[2], "wb") as f:
-    f.write(wasm)
-PY
 
 # The kit's recipes name their versions from the kit's own lock: the ones the release used.
 for recipe in gmp mpfr libcxxabi libunwind; do

@@ -9,6 +9,7 @@ its source/index.html offers.
   source_test.py RELEASE_DIR SOURCE_DIR"""
 
 import filecmp
+import glob
 import hashlib
 import json
 import os
@@ -187,10 +188,12 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         with tarfile.open(os.path.join(source, f"vantorel-{version}-wasm-relink.tar.gz")) as t:
             t.extractall(tmp)
-        # Each module: the page's (less its release id) and the npm package's two.
+        # Each module: the page's and the npm package's two.
         package = os.path.join(src, "build-web", "npm", "package")
         for module, shipped, same in (
-                ("page", os.path.join(src, "build-web", "site", "vantorel.wasm"), same_module),
+                # The site names the module by its content (web/release.mjs): vantorel.HASH.wasm.
+                ("page", glob.glob(os.path.join(src, "build-web", "site", "vantorel.*.wasm"))[0],
+                 same_module),
                 ("npm", os.path.join(package, "vantorel.wasm"), same_file),
                 ("npm-cli", os.path.join(package, "vantorel-cli.wasm"), same_file)):
             out = os.path.join(tmp, f"{module}.wasm")

@@ -1,7 +1,7 @@
 // The page's figures, in headless Chromium, beside the native core's; not a test.
 //   node bench.mjs BUILD [--screenshot FILE]
-// - from navigation to the first possible Compute (the module compiled and ready), for the
-//   served folder and the single file, median of 15 fresh loads each;
+// - from navigation to the first paint and to the first possible Compute (the module compiled
+//   and ready), for the served folder and the single file, median of 15 fresh loads each;
 // - one Compute with the defaults (the module's action: texts in, read, solve, write, answer
 //   as an object), median of 21 rounds of 1,000, against the same action natively
 //   (BUILD/native), the two by turns five times and the medians taken, as a ratio; for the module as linked and after each of
@@ -10,7 +10,10 @@
 // - a press with the defaults, the page's button.click() and the window's QPushButton::click()
 //   (BUILD/window), each until the L1 box holds the result, and the core alone of each, by
 //   turns five times, medians, as ratios;
-// - the separator lookup the page once made on every press (a new Intl.NumberFormat).
+// - the separator lookup the page once made on every press (a new Intl.NumberFormat);
+// - first paint and largest paint (FCP, LCP) in Lighthouse's mobile and desktop settings,
+//   the page against a bare one (the same HTML and CSS without its scripts) served the same
+//   way, by turns three rounds each, medians, as ratios.
 // With --screenshot, the page after Compute is saved as a PNG of the client area.
 import { spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -18,7 +21,9 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { brotliCompressSync, constants, gzipSync } from 'node:zlib';
-import { withoutRelease, withRelease } from '../../web/release.mjs';
+import lighthouse from 'lighthouse';
+import desktop from 'lighthouse/core/config/desktop-config.js';
+import { fileNamed } from '../../web/release.mjs';
 import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
 
@@ -31,8 +36,8 @@ const sizes = (bytes) =>
   `${kb(brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11 } }).length)} brotli`;
 
 const site = join(build, 'site');
-const shipped = readFileSync(join(site, 'vantorel.wasm'));
-const release = shipped.subarray(shipped.length - 16).toString('latin1');
+const shippedName = fileNamed(site, 'vantorel.wasm');
+const shipped = readFileSync(join(site, shippedName));
 const linkedPath = ['vantorel.wasm', 'vantorel'].map((name) => join(build, 'web', name)).find(existsSync);
 const linked = readFileSync(linkedPath);
 const work = mkdtempSync(join(tmpdir(), 'vantorel-bench-'));
@@ -100,27 +105,35 @@ try {
     ['single file', pathToFileURL(join(build, 'vantorel.html')).href],
   ]) {
     const times = [];
+    const paintTimes = [];
     for (let i = 0; i < 15; i++) {
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
       await page.goto(url);
       await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-      times.push(await page.evaluate(() => performance.getEntriesByName('vantorel-ready')[0].startTime));
+      const [ready, painted] = await page.evaluate(() => [
+        performance.getEntriesByName('vantorel-ready')[0].startTime,
+        performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN,
+      ]);
+      times.push(ready);
+      paintTimes.push(painted);
       await context.close();
     }
-    console.log(`${version}, ${form}: navigation to first possible Compute ${median(times).toFixed(1)} ms`);
+    console.log(
+      `${version}, ${form}: navigation to first paint ${median(paintTimes).toFixed(1)} ms, ` +
+        `to first possible Compute ${median(times).toFixed(1)} ms`,
+    );
   }
 
-  // Each module in a copy of the folder (the same release, so that the page takes it).
+  // Each module in a copy of the folder, under the shipped module's name.
   for (const [name, module] of variants) {
     const copy = join(work, name.replace(/\W+/g, '-'));
     cpSync(site, copy, { recursive: true });
     rmSync(join(copy, 'sw.js'));
-    rmSync(join(copy, 'vantorel.wasm.br'));
-    rmSync(join(copy, 'vantorel.wasm.gz'));
-    const stamped = withRelease(withoutRelease(module), release);
-    writeFileSync(join(copy, 'vantorel.wasm'), stamped);
-    const mark = Buffer.compare(withoutRelease(shipped), withoutRelease(module)) === 0 ? ' (shipped)' : '';
+    rmSync(join(copy, `${shippedName}.br`));
+    rmSync(join(copy, `${shippedName}.gz`));
+    writeFileSync(join(copy, shippedName), module);
+    const mark = Buffer.compare(shipped, module) === 0 ? ' (shipped)' : '';
     const at = await serve(copy);
     servers.push(at);
     const page = await open(browser, at.url);
@@ -163,6 +176,45 @@ try {
     return performance.now() - start; // microseconds per lookup
   });
   console.log(`the separator lookup once made on every press: ${lookup.toFixed(1)} us`);
+  // The bare page: the folder's, its script elements (the texts' data block included) gone.
+  const bare = join(work, 'bare');
+  cpSync(site, bare, { recursive: true });
+  for (const suffix of ['.br', '.gz', '']) rmSync(join(bare, `index.html${suffix}`), { force: true });
+  rmSync(join(bare, 'sw.js'));
+  const page0 = readFileSync(join(site, 'index.html'), 'utf8');
+  writeFileSync(join(bare, 'index.html'), page0.replace(/<script[^>]*>[\s\S]*?<\/script>\n?/g, ''));
+  const port = Number(new URL(browser.wsEndpoint()).port);
+  // A fresh origin each round (a port of its own), so that no worker or cache of one helps the next.
+  const paints = async (folder, config) => {
+    const at = await serve(folder);
+    try {
+      const { lhr } = await lighthouse(
+        at.url,
+        { port, output: 'json', logLevel: 'error', onlyCategories: ['performance'] },
+        config,
+      );
+      return ['first-contentful-paint', 'largest-contentful-paint'].map((id) => lhr.audits[id].numericValue);
+    } finally {
+      await at.close();
+    }
+  };
+  for (const [form, config] of [['mobile', undefined], ['desktop', desktop]]) {
+    const found = { page: [[], []], bare: [[], []] };
+    for (let round = 0; round < 3; round++) {
+      for (const [key, folder] of [['page', site], ['bare', bare]]) {
+        const [fcp, lcp] = await paints(folder, config);
+        found[key][0].push(fcp);
+        found[key][1].push(lcp);
+      }
+    }
+    const [fcp, lcp] = found.page.map(median);
+    const [bareFcp, bareLcp] = found.bare.map(median);
+    console.log(
+      `Lighthouse ${form}: FCP ${fcp.toFixed(0)} ms against the bare page's ${bareFcp.toFixed(0)} ms ` +
+        `(${(fcp / bareFcp).toFixed(2)}x), LCP ${lcp.toFixed(0)} against ${bareLcp.toFixed(0)} ms ` +
+        `(${(lcp / bareLcp).toFixed(2)}x)`,
+    );
+  }
   if (shotAt > 0) {
     await page.setViewport({ width: 290, height: 396 });
     await page.click('#btnComputeL1');

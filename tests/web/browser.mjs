@@ -15,7 +15,8 @@ export const browsers = {
 // preference ('en-US,de-DE'), the first also its own. LOOK, as a visitor may have set the
 // browser: fontSize, the default font size in px; textZoom, Firefox's text-only zoom in
 // percent (the system's text scale, applied to text only); dark, the dark colour scheme;
-// forcedColors, Firefox's own colours always (Chromium emulates that per page).
+// forcedColors, Firefox's own colours always (Chromium emulates that per page); noScript,
+// Firefox with JavaScript off (Chromium turns it off per page).
 export async function launch(name, language = 'en-GB', look = {}) {
   const first = language.split(',')[0];
   const profile = mkdtempSync(join(tmpdir(), `vantorel-${name}-`));
@@ -64,6 +65,7 @@ export async function launch(name, language = 'en-GB', look = {}) {
         ...(look.fontSize && { 'font.size.variable.x-western': look.fontSize }),
         ...(look.textZoom && { 'ui.textScaleFactor': look.textZoom, 'browser.display.os-zoom-behavior': 2 }),
         ...(look.forcedColors && { 'browser.display.document_color_use': 2 }),
+        ...(look.noScript && { 'javascript.enabled': false }),
       },
     });
   }

@@ -10,6 +10,7 @@ import { readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
+import { fileNamed } from '../../web/release.mjs';
 import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
 
@@ -174,8 +175,8 @@ describe(`the page in ${name}`, () => {
     // The module's own stderr call (WASI's fd_write on descriptor 2), as the C++ runtime
     // makes it before an abort: the page's answer to that import, with the module's memory.
     const answer = await page.evaluate(async () => {
-      const release = window.vantorelReleases.script;
-      const bytes = await (await fetch(`vantorel.wasm?v=${release}`)).arrayBuffer();
+      const address = performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('.wasm')).name;
+      const bytes = await (await fetch(address)).arrayBuffer();
       const module = await WebAssembly.compile(bytes);
       let memory = null;
       const imports = vantorelWasi(module, () => memory);
@@ -205,8 +206,8 @@ test(`the first visit is served by the worker, with no reload, in ${name}`, asyn
     await stored(page);
     // Served by it: with the server gone, the page's module still comes.
     await stop();
-    const release = await page.evaluate(() => window.vantorelReleases.script);
-    const status = await page.evaluate(async (v) => (await fetch(`vantorel.wasm?v=${v}`)).status, release);
+    const module = fileNamed(join(build, 'site'), 'vantorel.wasm');
+    const status = await page.evaluate(async (address) => (await fetch(address)).status, module);
     assert.equal(status, 200);
     await page.close();
   });

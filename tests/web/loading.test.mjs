@@ -9,11 +9,13 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { launch } from './browser.mjs';
+import { fileNamed } from '../../web/release.mjs';
 import { serve } from '../../web/server.mjs';
 
 const name = process.env.VANTOREL_BROWSER || 'chromium';
 const build = resolve(process.env.VANTOREL_BUILD || 'build-web');
 const site = join(build, 'site');
+const module = fileNamed(site, 'vantorel.wasm');
 const results = { l1: '1491544586.75608', velocity: '29489.4285880961' };
 
 const work = mkdtempSync(join(tmpdir(), 'vantorel-loading-'));
@@ -38,7 +40,7 @@ after(async () => {
 function spoiled(label, spoil) {
   const copy = join(work, label);
   cpSync(site, copy, { recursive: true });
-  for (const suffix of ['.br', '.gz']) rmSync(join(copy, `vantorel.wasm${suffix}`));
+  for (const suffix of ['.br', '.gz']) rmSync(join(copy, `${module}${suffix}`));
   spoil(copy);
   return copy;
 }
@@ -67,13 +69,13 @@ async function visit(browser, folder, options, body) {
 }
 
 const cases = [
-  ['answered 404', spoiled('missing', (copy) => rmSync(join(copy, 'vantorel.wasm'))), {}],
+  ['answered 404', spoiled('missing', (copy) => rmSync(join(copy, module))), {}],
   [
     'corrupted',
     spoiled('corrupt', (copy) => {
-      const wasm = readFileSync(join(copy, 'vantorel.wasm'));
+      const wasm = readFileSync(join(copy, module));
       wasm.fill(0x55, 8, 4096);
-      writeFileSync(join(copy, 'vantorel.wasm'), wasm);
+      writeFileSync(join(copy, module), wasm);
     }),
     {},
   ],
@@ -132,17 +134,20 @@ test(`the module 3 s late: Compute says the page is loading; five presses, one C
   });
 });
 
-test(`without JavaScript the page says it needs it`, { skip: name !== 'chromium' && 'Chromium only' }, async () => {
+test(`without JavaScript the page says it needs it, in ${name}`, async () => {
   const server = await serve(site);
-  const page = await session.browser.newPage();
+  // Chromium turns JavaScript off per page; Firefox only for the whole browser.
+  const off = name === 'firefox' ? await launch(name, 'en-GB', { noScript: true }) : null;
+  const page = await (off ?? session).browser.newPage();
   try {
-    await page.setJavaScriptEnabled(false);
+    if (!off) await page.setJavaScriptEnabled(false);
     await page.goto(server.url);
-    const text = await page.evaluate(() => document.body.innerText);
+    const text = await page.$eval('body', (body) => body.innerText);
     assert.ok(text.includes(catalogues.en.noscript), text);
     assert.equal(await page.$eval('#btnComputeL1', (button) => button.getAttribute('aria-disabled')), 'true');
   } finally {
     await page.close();
+    await off?.close();
     await server.close();
   }
 });

@@ -1,12 +1,12 @@
 // Updates of the served folder (VANTOREL_BROWSER: chromium or firefox), from a host that lets
 // browsers keep every file for an hour (Cache-Control: max-age=3600): a visitor of release A
-// comes back after release B is published (B: one word of the page changed, so that only the
-// page and the release id differ) and runs B at once; offline afterwards, B again; and every
-// page it ever shows is of one release, the page's, style's, scripts' and module's ids alike.
-// And the folder's files compressed beside themselves, as the test server sends them; a page
-// with any one file of another release, which runs nothing of the mix; the release id of a
-// change to the worker alone; a first visit downloading each file once, and a release only
-// the files that changed.
+// comes back after release B is published and runs B at once; offline afterwards, B again;
+// every page it ever shows loads only the files its own release names. Every state a host
+// passes through while it copies B over A, for a visitor who holds A and for one who comes for
+// the first time: a page that computes, of one release. And the folder's files compressed
+// beside themselves, as the test server sends them; a worker whose files are not all its own;
+// the release id of a change to the worker alone; a first visit downloading each file once,
+// and a release only the files that changed.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { get, request as httpRequest } from 'node:http';
@@ -14,7 +14,7 @@ import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { brotliDecompressSync, gunzipSync } from 'node:zlib';
-import { listFiles, placeholder, stamp } from '../../web/release.mjs';
+import { fileNamed, listFiles, placeholder, stamp } from '../../web/release.mjs';
 import { serve } from '../../web/server.mjs';
 import { launch, open } from './browser.mjs';
 
@@ -32,42 +32,80 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
-// The release id the folder's files carry (the module ends with it).
-const releaseOf = (folder) => {
-  const wasm = readFileSync(join(folder, 'vantorel.wasm'));
-  return wasm.subarray(wasm.length - 16).toString('latin1');
-};
+// The release id of the folder, as its page names it.
+const releaseOf = (folder) =>
+  readFileSync(join(folder, 'index.html'), 'utf8').match(/<meta name="vantorel-release" content="([0-9a-f]+)">/)[1];
 
-// FOLDER's files copied to OUT with the release put back to the placeholder, as the packer
-// wrote them before stamping (the module's release section is dropped by stamp() itself).
+// FOLDER's files copied to OUT as the packer wrote them before stamping: each under its plain
+// name, each name in a file back to its marker, the release back to the placeholder.
 function unstamped(folder, out) {
+  rmSync(out, { recursive: true, force: true });
   cpSync(folder, out, { recursive: true });
   const old = releaseOf(folder);
+  const plain = (file) => file.replace(/\.[0-9a-f]{8}(\.[^./]+)$/, '$1');
+  const renamed = listFiles(out).filter((file) => !/\.(br|gz)$/.test(file) && plain(file) !== file);
   for (const file of listFiles(out)) {
     const path = join(out, file);
-    if (file === 'sw.js' || /\.(br|gz|wasm)$/.test(file)) continue;
-    const bytes = readFileSync(path);
-    writeFileSync(path, Buffer.from(bytes.toString('latin1').replaceAll(old, placeholder), 'latin1'));
+    if (file === 'sw.js' || /\.(br|gz)$/.test(file)) {
+      rmSync(path);
+      continue;
+    }
+    if (/\.(wasm|png)$/.test(file)) continue;
+    let text = readFileSync(path).toString('latin1').replaceAll(old, placeholder);
+    for (const other of renamed) text = text.replaceAll(other, `@FILE:${plain(other)}@`);
+    writeFileSync(path, Buffer.from(text, 'latin1'));
+  }
+  for (const file of renamed) {
+    cpSync(join(out, file), join(out, plain(file)));
+    rmSync(join(out, file));
   }
 }
 const worker = () => readFileSync(join(here, '../../web/sw.js'), 'utf8');
 
-// Release B of FOLDER: its files unstamped, the page's title one word longer, stamped again
-// as the build stamps (a new id, a new worker).
-function nextRelease(folder, out) {
+// Release B of FOLDER: its files unstamped, the page's title one word longer and each file
+// of CHANGED (plain names: the script, the style) with a line more that the page shows
+// (seen), stamped again as the build stamps (a new id, a new worker).
+const marks = new Map();
+const lines = { 'vantorel.js': 'window.vantorelB = true;\n', 'vantorel.css': ':root { --vantorel-b: b; }\n' };
+function nextRelease(folder, out, changed = []) {
+  marks.set(out, { script: changed.includes('vantorel.js'), style: changed.includes('vantorel.css') });
   unstamped(folder, out);
   const page = readFileSync(join(out, 'index.html'), 'utf8');
-  const changed = page.replace(/<title>([^<]*)<\/title>/, '<title>$1 B</title>');
-  assert.notEqual(changed, page, 'the page has a title');
-  writeFileSync(join(out, 'index.html'), changed);
-  return stamp(out, worker());
+  const titled = page.replace(/<title>([^<]*)<\/title>/, '<title>$1 B</title>');
+  assert.notEqual(titled, page, 'the page has a title');
+  writeFileSync(join(out, 'index.html'), titled);
+  for (const file of changed) {
+    writeFileSync(join(out, file), readFileSync(join(out, file), 'utf8') + lines[file]);
+  }
+  return stamp(out, worker()).release;
 }
 
-// What the page shows of its release: its title, and each file's release id.
+// What the page shows of its release: its title, its release id, whether its script and style
+// are B's changed ones, and the files it loaded (beside the page itself).
 async function seen(page) {
-  return page.evaluate(() => ({ title: document.title, releases: window.vantorelReleases }));
+  return page.evaluate(() => ({
+    title: document.title,
+    release: window.vantorelRelease,
+    marks: {
+      script: window.vantorelB === true,
+      style: getComputedStyle(document.documentElement).getPropertyValue('--vantorel-b').trim() === 'b',
+    },
+    files: performance
+      .getEntriesByType('resource')
+      .map((entry) => new URL(entry.name))
+      .filter((url) => url.origin === location.origin && !url.pathname.endsWith('/sw.js'))
+      .map((url) => url.pathname.slice(1)),
+  }));
 }
-const everyFile = (release) => ({ page: release, style: release, wasi: release, script: release, module: release });
+// That the page of SEEN is the release of FOLDER, TITLE, with only that release's files.
+function ofRelease(found, folder, title, label = '') {
+  assert.equal(found.title, title, label);
+  assert.equal(found.release, releaseOf(folder), label);
+  assert.deepEqual(found.marks, marks.get(folder) ?? { script: false, style: false }, `${label}: script and style`);
+  const own = new Set(listFiles(folder));
+  assert.deepEqual(found.files.filter((file) => !own.has(file)), [], `${label}: files of another release`);
+  assert.ok(found.files.some((file) => file.endsWith('.wasm')), `${label}: its module`);
+}
 
 // Waits until the worker of RELEASE controls the page and its cache is the only one.
 async function installed(page, release) {
@@ -85,7 +123,7 @@ test(`a returning visitor runs the new release at once, online and offline, in $
   const served = join(work, 'served');
   cpSync(join(build, 'site'), served, { recursive: true });
   const a = releaseOf(served);
-  const b = nextRelease(join(build, 'site'), join(work, 'b'));
+  const b = nextRelease(join(build, 'site'), join(work, 'b'), ['vantorel.js']);
   assert.notEqual(a, b);
 
   const server = await serve(served, { cacheControl: 'max-age=3600' });
@@ -93,7 +131,7 @@ test(`a returning visitor runs the new release at once, online and offline, in $
   try {
     // Release A, and its worker with all of it stored.
     const first = await open(session.browser, server.url);
-    assert.deepEqual(await seen(first), { title: 'Vantorel', releases: everyFile(a) });
+    ofRelease(await seen(first), join(build, 'site'), 'Vantorel');
     await installed(first, a);
     await first.close();
 
@@ -103,7 +141,7 @@ test(`a returning visitor runs the new release at once, online and offline, in $
 
     // The next visit, online: B, every file of it, on the first visit.
     const second = await open(session.browser, server.url);
-    assert.deepEqual(await seen(second), { title: 'Vantorel B', releases: everyFile(b) });
+    ofRelease(await seen(second), join(work, 'b'), 'Vantorel B');
     await installed(second, b);
     await second.close();
 
@@ -114,7 +152,7 @@ test(`a returning visitor runs the new release at once, online and offline, in $
     if (name === 'chromium') await third.setOfflineMode(true);
     await third.goto(server.url);
     await third.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 20000 });
-    assert.deepEqual(await seen(third), { title: 'Vantorel B', releases: everyFile(b) });
+    ofRelease(await seen(third), join(work, 'b'), 'Vantorel B');
     await third.click('#btnComputeL1');
     await third.waitForFunction(() => document.getElementById('txtL1').value !== '');
     assert.equal(await third.$eval('#txtL1', (box) => box.value), '1491544586.75608');
@@ -125,8 +163,8 @@ test(`a returning visitor runs the new release at once, online and offline, in $
 });
 
 test('the worker stores nothing of a release whose files are not all its own', async () => {
-  // A folder whose module is of another release than its worker's list: the install fails
-  // and the release before stays; the page still runs whole from the network.
+  // A folder whose new script is not the bytes its name and the worker's list say (a host
+  // that spoilt it): the install fails and the release before stays.
   const served = join(work, 'torn');
   cpSync(join(build, 'site'), served, { recursive: true });
   const a = releaseOf(served);
@@ -135,17 +173,15 @@ test('the worker stores nothing of a release whose files are not all its own', a
     const first = await open(session.browser, server.url);
     await installed(first, a);
     await first.close();
-    const b = nextRelease(join(build, 'site'), join(work, 'b2'));
+    const b2 = join(work, 'b2');
+    nextRelease(join(build, 'site'), b2, ['vantorel.js']);
+    const script = fileNamed(b2, 'vantorel.js');
+    for (const suffix of ['.br', '.gz']) rmSync(join(b2, script + suffix));
+    writeFileSync(join(b2, script), `${readFileSync(join(b2, script), 'utf8')}// spoilt\n`);
     rmSync(served, { recursive: true });
-    cpSync(join(work, 'b2'), served, { recursive: true });
-    // The module of a third release, C, under B's worker: what a deploy cut short serves.
-    const c = nextRelease(join(work, 'b2'), join(work, 'c'));
-    for (const file of ['vantorel.wasm', 'vantorel.wasm.br', 'vantorel.wasm.gz']) {
-      cpSync(join(work, 'c', file), join(served, file));
-    }
-    assert.notEqual(b, c);
-    // A document of the folder (an icon) that runs none of the page's scripts (the page itself would
-    // find its module of another release and load again), from which to update the worker.
+    cpSync(b2, served, { recursive: true });
+    // A document of the folder (an icon) that runs none of the page's scripts, from which to
+    // update the worker.
     const document = listFiles(served).find((file) => file.endsWith('.svg'));
     const second = await session.browser.newPage();
     await second.goto(`${server.url}${document}`);
@@ -162,7 +198,7 @@ test('the worker stores nothing of a release whose files are not all its own', a
       }
       return caches.keys();
     });
-    // B's worker found the module not B's and failed to install: A's cache stays, alone.
+    // B's worker found the script not B's and failed to install: A's cache stays, alone.
     assert.deepEqual(keys, [`vantorel-${a}`]);
     await second.close();
   } finally {
@@ -209,41 +245,10 @@ test('a release that changes only the worker has an id of its own', () => {
   const b = join(work, 'worker-b');
   unstamped(join(build, 'site'), a);
   unstamped(join(build, 'site'), b);
-  assert.equal(stamp(a, worker()), releaseOf(join(build, 'site')));
-  const other = stamp(b, worker().replace("'use strict';", "'use strict';\n// changed"));
+  assert.equal(stamp(a, worker()).release, releaseOf(join(build, 'site')));
+  const other = stamp(b, worker().replace("'use strict';", "'use strict';\n// changed")).release;
   assert.notEqual(other, releaseOf(join(build, 'site')));
   assert.ok(readFileSync(join(b, 'sw.js'), 'utf8').includes(`const RELEASE = '${other}';`));
-});
-
-// A page of release A with one of its files (and its compressed forms) from release B, as a
-// host that copies file by file serves it: the page takes none of it for a release, loads
-// once more, and then runs nothing of the mix.
-const mixes = { page: 'index.html', style: 'vantorel.css', wasi: 'wasi.js', script: 'vantorel.js', module: 'vantorel.wasm' };
-test(`a page with any one file of another release is not run as one, in ${name}`, async () => {
-  const b = join(work, 'mix-b');
-  nextRelease(join(build, 'site'), b);
-  for (const [part, file] of Object.entries(mixes)) {
-    const served = join(work, `mix-${part}`);
-    cpSync(join(build, 'site'), served, { recursive: true });
-    for (const suffix of ['', '.br', '.gz']) cpSync(join(b, file + suffix), join(served, file + suffix));
-    const server = await serve(served);
-    try {
-      const page = await session.browser.newPage();
-      await page.goto(server.url);
-      await page.waitForFunction(() => ['true', 'failed'].includes(document.documentElement.dataset.ready), {
-        timeout: 20000,
-      });
-      const found = await page.evaluate(() => ({
-        ready: document.documentElement.dataset.ready,
-        releases: window.vantorelReleases,
-      }));
-      assert.equal(found.ready, 'failed', `${part} of another release: ${JSON.stringify(found.releases)}`);
-      assert.equal(new Set(Object.values(found.releases)).size, 2, part);
-      await page.close();
-    } finally {
-      await server.close();
-    }
-  }
 });
 
 test('the server sends the encoding of the higher q, the source offer from beside, and answers other methods 405', async () => {
@@ -251,7 +256,7 @@ test('the server sends the encoding of the higher q, the source offer from besid
   const server = await serve(site);
   const ask = (method, headers) =>
     new Promise((done, fail) => {
-      const request = httpRequest(`${server.url}vantorel.js`, { method, headers }, (response) => {
+      const request = httpRequest(`${server.url}${fileNamed(site, 'vantorel.js')}`, { method, headers }, (response) => {
         response.resume();
         done(response);
       });
@@ -318,89 +323,134 @@ test(`a first visit downloads each file once, and a release only what changed, i
     assert.deepEqual(twice, [], 'downloaded more than once');
     t.diagnostic(`first visit: ${total(visit)} bytes in ${Object.keys(visit).length} files`);
 
-    // B: the files that kept their bytes (the icons, the notices) are not downloaded again,
-    // nor is any file twice.
-    const b = nextRelease(join(build, 'site'), join(work, 'once-b'));
-    const kept = listFiles(served).filter(
-      (file) => !/\.(br|gz)$/.test(file) && Buffer.compare(readFileSync(join(served, file)), readFileSync(join(work, 'once-b', file))) === 0,
-    );
-    assert.ok(kept.some((file) => file.endsWith('.png')), JSON.stringify(kept));
-    rmSync(served, { recursive: true });
-    cpSync(join(work, 'once-b'), served, { recursive: true });
-    server.requests.length = 0;
-    const second = await open(session.browser, server.url);
-    await installed(second, b);
-    await second.close();
-    const update = downloads(server.requests);
-    assert.deepEqual(Object.entries(update).filter(([, { times }]) => times > 1), [], 'downloaded more than once');
-    // Those the new page itself names (under the new release's address) it fetches; the
-    // worker takes the rest from the release before.
-    const page = readFileSync(join(served, 'index.html'), 'utf8');
-    const again = kept.filter((file) => `/${file}` in update && !page.includes(`"${file}?v=${b}"`));
-    assert.deepEqual(again, [], 'unchanged, downloaded again');
-    t.diagnostic(`update: ${total(update)} bytes in ${Object.keys(update).length} files`);
+    // Updates from A: one word of the page (its title), and that word with one file more
+    // (the style). Each fetches the page, the worker and the files whose bytes changed, once.
+    for (const [label, changed] of [['the page', []], ['the page and the style', ['vantorel.css']]]) {
+      const next = join(work, `once-${changed.length}`);
+      const b = nextRelease(join(build, 'site'), next, changed);
+      rmSync(served, { recursive: true });
+      cpSync(join(build, 'site'), served, { recursive: true });
+      const back = await serve(served);
+      try {
+        const visitA = await open(session.browser, back.url);
+        await installed(visitA, a);
+        await visitA.close();
+        rmSync(served, { recursive: true });
+        cpSync(next, served, { recursive: true });
+        back.requests.length = 0;
+        const visitB = await open(session.browser, back.url);
+        await installed(visitB, b);
+        await visitB.close();
+        const update = downloads(back.requests);
+        const twiceNow = Object.entries(update).filter(([, { times }]) => times > 1);
+        assert.deepEqual(twiceNow, [], `${label}: downloaded more than once`);
+        const before = listFiles(join(build, 'site'));
+        const fresh = listFiles(next).filter((file) => !/\.(br|gz)$/.test(file) && !before.includes(file));
+        const renamed = fresh.filter((file) => file !== 'index.html').map((file) => `/${file}`);
+        const expected = [...renamed, '/index.html', '/sw.js'];
+        assert.deepEqual(Object.keys(update).sort(), expected.sort(), `${label}: what the update fetched`);
+        t.diagnostic(`update of ${label}: ${total(update)} bytes in ${Object.keys(update).length} files`);
+      } finally {
+        await back.close();
+      }
+    }
   } finally {
     await server.close();
   }
 });
 
-// A deploy half done, under max-age=3600: a visitor who holds A while the host has B's page
-// and worker but still A's other files, or none, runs A whole from the worker's cache;
-// once the deploy has finished (the HTTP cache now holding A's bytes under B's addresses) the
-// next visits reach B whole, never a page that cannot compute.
-test(`a deploy half done: A from the cache, then B once whole, in ${name}`, async () => {
-  const served = join(work, 'half');
-  cpSync(join(build, 'site'), served, { recursive: true });
-  const a = releaseOf(served);
-  const bFolder = join(work, 'half-b');
-  const b = nextRelease(join(build, 'site'), bFolder);
-  const server = await serve(served, { cacheControl: 'max-age=3600' });
-  const runs = async (page) => {
+// Every state a host passes through while it copies B over A in the order docs/web.md gives
+// (B's new files, then index.html, then sw.js), the worker before the page too, and B alone
+// once A's files are removed, under max-age=3600: a visitor who holds A, and one who comes
+// for the first time, meet a page that computes and loads only the files of the release it
+// shows. Then the visitor who held A reaches B within a few visits, and B offline.
+test(`every state of a deploy, for a returning and a first-time visitor, in ${name}`, async () => {
+  const aFolder = join(build, 'site');
+  const bFolder = join(work, 'deploy-b');
+  const b = nextRelease(aFolder, bFolder, ['vantorel.js', 'vantorel.css']);
+  // B's files that A lacks (or, were any address to change its bytes, holds otherwise).
+  const differs = (file) => {
+    try {
+      return Buffer.compare(readFileSync(join(aFolder, file)), readFileSync(join(bFolder, file))) !== 0;
+    } catch {
+      return true;
+    }
+  };
+  const fixed = ['index.html', 'sw.js'].flatMap((file) => ['', '.br', '.gz'].map((suffix) => file + suffix));
+  const copied = listFiles(bFolder).filter((file) => !fixed.includes(file) && differs(file));
+  assert.ok(copied.some((file) => file.endsWith('.js')) && copied.some((file) => file.endsWith('.css')), copied.join());
+  // state: [which of B's new files are there, index.html's release, sw.js's release]
+  const states = {
+    'half of the new files': [copied.slice(0, copied.length >> 1), 'a', 'a'],
+    'all the new files': [copied, 'a', 'a'],
+    'the new page': [copied, 'b', 'a'],
+    'the new worker before the page': [copied, 'a', 'b'],
+    'the new page and worker': [copied, 'b', 'b'],
+    "A's files removed": [null, 'b', 'b'],
+  };
+  const lay = (served, [files, page, sw]) => {
+    rmSync(served, { recursive: true, force: true });
+    if (files === null) return cpSync(bFolder, served, { recursive: true });
+    cpSync(aFolder, served, { recursive: true });
+    for (const file of files) cpSync(join(bFolder, file), join(served, file));
+    for (const [file, from] of [['index.html', page], ['sw.js', sw]]) {
+      const source = from === 'a' ? aFolder : bFolder;
+      for (const suffix of ['', '.br', '.gz']) cpSync(join(source, file + suffix), join(served, file + suffix));
+    }
+  };
+  const whole = async (page, label) => {
     await page.waitForFunction(() => ['true', 'failed'].includes(document.documentElement.dataset.ready), {
       timeout: 20000,
     });
-    assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), 'true', 'a page that computes');
+    const ready = await page.evaluate(() => document.documentElement.dataset.ready);
+    assert.equal(ready, 'true', `${label}: a page that computes`);
     await page.click('#btnComputeL1');
     await page.waitForFunction(() => document.getElementById('txtL1').value !== '');
-    // A visitor stays a while: the look for a newer worker the page made ends.
+    assert.equal(await page.$eval('#txtL1', (box) => box.value), '1491544586.75608', label);
     await page.evaluate(() => window.vantorelUpdating);
-    return (await seen(page)).releases;
+    const found = await seen(page);
+    const isB = found.title === 'Vantorel B';
+    ofRelease(found, isB ? bFolder : aFolder, isB ? 'Vantorel B' : 'Vantorel', label);
+    return isB;
   };
-  try {
-    const first = await open(session.browser, server.url);
-    await installed(first, a);
-    await first.close();
-
-    for (const file of ['index.html', 'sw.js']) {
-      for (const suffix of ['', '.br', '.gz']) cpSync(join(bFolder, file + suffix), join(served, file + suffix));
+  for (const [label, state] of Object.entries(states)) {
+    // Each visitor at an origin of its own (a port): nothing of the others in its caches.
+    const served = join(work, 'deploy');
+    lay(served, [[], 'a', 'a']);
+    const server = await serve(served, { cacheControl: 'max-age=3600' });
+    try {
+      const holder = await open(session.browser, server.url);
+      await installed(holder, releaseOf(aFolder));
+      await holder.close();
+      lay(served, state);
+      const returning = await session.browser.newPage();
+      await returning.goto(server.url);
+      await whole(returning, `${label}, returning`);
+      await returning.close();
+      if (label === "A's files removed") {
+        let visit = 0;
+        for (; visit < 4; visit++) {
+          const page = await session.browser.newPage();
+          await page.goto(server.url);
+          const isB = await whole(page, `${label}, visit ${visit}`);
+          if (isB) await installed(page, b);
+          await page.close();
+          if (isB) break;
+          await new Promise((done) => setTimeout(done, 500));
+        }
+        assert.ok(visit < 4, 'B within four visits');
+      }
+    } finally {
+      await server.close();
     }
-    const torn = await session.browser.newPage();
-    await torn.goto(server.url);
-    assert.deepEqual(await runs(torn), everyFile(a));
-    await torn.close();
-    // And with the rest of A gone (404) while B's is not there yet.
-    for (const file of ['vantorel.css', 'wasi.js', 'vantorel.js', 'vantorel.wasm']) {
-      for (const suffix of ['', '.br', '.gz']) rmSync(join(served, file + suffix));
-    }
-    const gone = await session.browser.newPage();
-    await gone.goto(server.url);
-    assert.deepEqual(await runs(gone), everyFile(a));
-    await gone.close();
-
-    rmSync(served, { recursive: true });
-    cpSync(bFolder, served, { recursive: true });
-    // The worker of B installs from the network where the HTTP cache holds A's bytes.
-    for (let visit = 0; ; visit++) {
+    const first = await serve(served, { cacheControl: 'max-age=3600' });
+    try {
       const page = await session.browser.newPage();
-      await page.goto(server.url);
-      const releases = await runs(page);
+      await page.goto(first.url);
+      await whole(page, `${label}, first visit`);
       await page.close();
-      if (JSON.stringify(releases) === JSON.stringify(everyFile(b))) break;
-      assert.deepEqual(releases, everyFile(a), 'a whole release');
-      assert.ok(visit < 3, 'B within three visits');
-      await new Promise((done) => setTimeout(done, 500));
+    } finally {
+      await first.close();
     }
-  } finally {
-    await server.close();
   }
 });
