@@ -249,13 +249,13 @@ def qt_attributions(component, features=None):
     LicenseId, Copyright: [...], text}], where text
     is the licence's terms as the bundled copy has them (its LicenseFile, else the file of
     LICENSES/ the licence id names)."""
-    spec = component.get("attributions")
-    if not spec:
+    wanted = component.get("attributions")
+    if not wanted:
         return []
     source = next(s for s in component["resolved"] if s["name"] == component["sources"][0]["name"])
     folder = qt_source_files(source)
     out = []
-    for module, entries in spec.items():
+    for module, entries in wanted.items():
         for entry in entries:
             feature = component.get("attribution_features", {}).get(entry)
             if feature and features is not None and not features.get(feature, False):
