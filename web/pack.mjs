@@ -171,7 +171,8 @@ const files = {
       '<link rel="icon" href="@FILE:icons/org.vantorel.Vantorel.svg@" type="image/svg+xml">',
       '<link rel="apple-touch-icon" href="@FILE:icons/org.vantorel.Vantorel-maskable-192.png@">',
     ].join('\n'),
-    scripts: '<script src="@FILE:wasi.js@"></script>\n<script src="@FILE:vantorel.js@"></script>',
+    // Deferred: fetched beside the style without holding the first paint.
+    scripts: '<script defer src="@FILE:wasi.js@"></script>\n<script defer src="@FILE:vantorel.js@"></script>',
   }),
   'vantorel.css': css,
   'wasi.js': read('wasi.js'),
@@ -191,11 +192,10 @@ const stamped = (name) => readFileSync(join(site, names[name]));
 // The single file: everything inline, allowed by hash; nothing else may load. Made of the
 // folder's files as stamped, so that its hashes are of what it holds.
 const style = stamped('vantorel.css').toString('utf8');
-const script = [
-  `var vantorelModuleBase64 = '${stamped('vantorel.wasm').toString('base64')}';`,
-  stamped('wasi.js').toString('utf8'),
-  stamped('vantorel.js').toString('utf8'),
-].join('\n');
+const script = [stamped('wasi.js').toString('utf8'), stamped('vantorel.js').toString('utf8')].join('\n');
+// The module as a data block, which the parser passes over and the script decodes once the
+// page has painted.
+const held = `<script type="application/octet-stream" id="vantorel-module">${stamped('vantorel.wasm').toString('base64')}</script>`;
 // The notices inside the file, shown when a link leads to them (#notices), hidden otherwise.
 const notices = noticesPath
   ? `<section id="notices" class="notices" aria-label="${escape(texts.en.notices)}"><pre>${escape(readFileSync(noticesPath, 'utf8'))}</pre></section>\n`
@@ -216,7 +216,7 @@ const singleCss = notices
 let single = page({
   csp: `default-src 'none'; script-src ${hash(script)} 'wasm-unsafe-eval'; style-src ${hash(singleCss)}; img-src data:; base-uri 'none'; form-action 'none'`,
   head: `<style>${singleCss}</style>\n<link rel="icon" href="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}">`,
-  scripts: `${notices}${source}<script>${script}</script>`,
+  scripts: `${notices}${source}${held}\n<script>${script}</script>`,
 }).replaceAll(placeholder, release);
 // No file lies beside the single one: its links to the notices and the source offer lead to
 // those inside it.

@@ -13,7 +13,7 @@
 // - the separator lookup the page once made on every press (a new Intl.NumberFormat);
 // - first paint and largest paint (FCP, LCP) in Lighthouse's mobile and desktop settings,
 //   the page against a bare one (the same HTML and CSS without its scripts) served the same
-//   way, by turns three rounds each, medians, as ratios.
+//   way, by turns three rounds each, each in a browser of its own, medians, as ratios.
 // With --screenshot, the page after Compute is saved as a PNG of the client area.
 import { spawnSync } from 'node:child_process';
 import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -183,11 +183,13 @@ try {
   rmSync(join(bare, 'sw.js'));
   const page0 = readFileSync(join(site, 'index.html'), 'utf8');
   writeFileSync(join(bare, 'index.html'), page0.replace(/<script[^>]*>[\s\S]*?<\/script>\n?/g, ''));
-  const port = Number(new URL(browser.wsEndpoint()).port);
-  // A fresh origin each round (a port of its own), so that no worker or cache of one helps the next.
+  // A fresh browser and origin each round, as Lighthouse's own command line runs: a browser
+  // kept between rounds carries the workers and connections of the rounds before.
   const paints = async (folder, config) => {
     const at = await serve(folder);
+    const fresh = await launch('chromium');
     try {
+      const port = Number(new URL(fresh.browser.wsEndpoint()).port);
       const { lhr } = await lighthouse(
         at.url,
         { port, output: 'json', logLevel: 'error', onlyCategories: ['performance'] },
@@ -195,6 +197,7 @@ try {
       );
       return ['first-contentful-paint', 'largest-contentful-paint'].map((id) => lhr.audits[id].numericValue);
     } finally {
+      await fresh.close();
       await at.close();
     }
   };

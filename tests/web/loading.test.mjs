@@ -2,11 +2,13 @@
 // as a visitor on a poor connection meets it: the module answered 404, corrupted or cut off,
 // the page says so in the visitor's language, Compute says it cannot compute, and a press
 // raises no error; the module late, Compute says the page is loading, and five presses
-// meanwhile give one Compute once it has come; without JavaScript, the page says it needs it.
+// meanwhile give one Compute once it has come; the first paint before the module, served and
+// as one file; without JavaScript, the page says it needs it.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
 import { launch } from './browser.mjs';
 import { fileNamed } from '../../web/release.mjs';
@@ -132,6 +134,32 @@ test(`the module 3 s late: Compute says the page is loading; five presses, one C
     assert.equal(spoken.length, 1, JSON.stringify(spoken));
     assert.deepEqual(await seen(page), { ready: 'true', state: '', disabled: null, l1: results.l1 });
   });
+});
+
+// The page's first paint, and when it began on its module (the mark it makes then) and, served,
+// asked for it: the module never holds the first paint.
+const paintAndModule = (page) =>
+  page.evaluate(() => ({
+    painted: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
+    begun: performance.getEntriesByName('vantorel-module')[0]?.startTime,
+    asked: performance.getEntriesByType('resource').find((entry) => entry.name.endsWith('.wasm'))?.startTime,
+  }));
+
+test(`the page paints before it takes its module, served and as one file, in ${name}`, async () => {
+  await visit(session.browser, site, {}, async (page) => {
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 20000 });
+    const { painted, begun, asked } = await paintAndModule(page);
+    assert.ok(painted <= begun && begun <= asked, `painted ${painted}, begun ${begun}, asked ${asked} ms`);
+  });
+  const single = await session.browser.newPage();
+  try {
+    await single.goto(pathToFileURL(join(build, 'vantorel.html')).href);
+    await single.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 20000 });
+    const { painted, begun } = await paintAndModule(single);
+    assert.ok(painted <= begun, `the single file painted at ${painted} ms, began its module at ${begun}`);
+  } finally {
+    await single.close();
+  }
 });
 
 test(`without JavaScript the page says it needs it, in ${name}`, async () => {

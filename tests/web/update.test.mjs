@@ -93,7 +93,7 @@ async function seen(page) {
     files: performance
       .getEntriesByType('resource')
       .map((entry) => new URL(entry.name))
-      .filter((url) => url.origin === location.origin && !url.pathname.endsWith('/sw.js'))
+      .filter((url) => url.origin === location.origin && !url.pathname.endsWith('/sw.js') && url.pathname !== location.pathname)
       .map((url) => url.pathname.slice(1)),
   }));
 }
@@ -159,6 +159,91 @@ test(`a returning visitor runs the new release at once, online and offline, in $
     await third.close();
   } finally {
     await running?.close();
+  }
+});
+
+// A page of a browser without service workers (as where they are off, or the page is not
+// served securely): the page's script finds none.
+async function withoutWorkers() {
+  const page = await session.browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    delete Navigator.prototype.serviceWorker;
+  });
+  return page;
+}
+// Waits until CHECK holds in PAGE, across the page's own reloads.
+async function until(page, check, label) {
+  const deadline = Date.now() + 20000;
+  for (;;) {
+    if (await page.evaluate(check).catch(() => false)) return;
+    assert.ok(Date.now() < deadline, `${label}: not in 20 s`);
+    await new Promise((done) => setTimeout(done, 100));
+  }
+}
+
+test(`without service workers, a returning visitor runs the new release at once, and a page begun stays, in ${name}`, async () => {
+  const served = join(work, 'served-without-workers');
+  cpSync(join(build, 'site'), served, { recursive: true });
+  const b = join(work, 'b-without-workers');
+  const c = join(work, 'c-without-workers');
+  nextRelease(join(build, 'site'), b, ['vantorel.js']);
+  nextRelease(b, c);
+  // Once ANSWER is set, the next request for the page (the look for a newer one: the visit's
+  // own comes from the HTTP cache) is answered when it settles.
+  let lookedFor = null;
+  let answer = null;
+  const hold = (path) => {
+    if (path !== '/' || !answer) return undefined;
+    const held = answer;
+    answer = null;
+    lookedFor();
+    return held;
+  };
+  const server = await serve(served, { cacheControl: 'max-age=3600', hold });
+  const visit = async (title) => {
+    const page = await withoutWorkers();
+    await page.goto(server.url);
+    await until(page, () => document.documentElement.dataset.ready === 'true', title);
+    return page;
+  };
+  try {
+    // Release A, with no worker: the browser keeps its page for an hour.
+    const first = await visit('A');
+    ofRelease(await seen(first), join(build, 'site'), 'Vantorel');
+    assert.equal(await first.evaluate(() => navigator.serviceWorker), undefined);
+    await first.evaluate(() => window.vantorelLookedForNewer);
+    await first.close();
+
+    // B published: the next visit shows it, the first time, with only B's files.
+    rmSync(served, { recursive: true });
+    cpSync(b, served, { recursive: true });
+    const second = await visit('B');
+    await until(second, () => document.title === 'Vantorel B' && document.documentElement.dataset.ready === 'true', 'B');
+    ofRelease(await seen(second), b, 'Vantorel B');
+    await second.evaluate(() => window.vantorelLookedForNewer);
+    await second.close();
+
+    // C published while a visitor types into B's page: the page stays, their text in it.
+    rmSync(served, { recursive: true });
+    cpSync(c, served, { recursive: true });
+    let let_;
+    answer = new Promise((done) => {
+      let_ = done;
+    });
+    const asked = new Promise((done) => {
+      lookedFor = done;
+    });
+    const third = await withoutWorkers();
+    await third.goto(server.url);
+    await asked;
+    await third.type('#txtM1', '7');
+    let_();
+    await third.evaluate(() => window.vantorelLookedForNewer);
+    assert.equal(await third.evaluate(() => document.title), 'Vantorel B');
+    assert.match(await third.$eval('#txtM1', (box) => box.value), /7/);
+    await third.close();
+  } finally {
+    await server.close();
   }
 });
 
