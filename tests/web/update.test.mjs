@@ -226,9 +226,9 @@ test(`without service workers, a returning visitor runs the new release at once,
     // C published while a visitor types into B's page: the page stays, their text in it.
     rmSync(served, { recursive: true });
     cpSync(c, served, { recursive: true });
-    let let_;
+    let answerNow;
     answer = new Promise((done) => {
-      let_ = done;
+      answerNow = done;
     });
     const asked = new Promise((done) => {
       lookedFor = done;
@@ -237,7 +237,7 @@ test(`without service workers, a returning visitor runs the new release at once,
     await third.goto(server.url);
     await asked;
     await third.type('#txtM1', '7');
-    let_();
+    answerNow();
     await third.evaluate(() => window.vantorelLookedForNewer);
     assert.equal(await third.evaluate(() => document.title), 'Vantorel B');
     assert.match(await third.$eval('#txtM1', (box) => box.value), /7/);
