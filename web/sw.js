@@ -6,7 +6,8 @@
 //   whose module could not be had, twice, asks for its next load from the cache.
 // - The page's other files are named by their content (release.mjs), so that no cache of
 //   another release can answer: this worker answers those it holds from its cache, and sends
-//   the others (another release's) to the network.
+//   the others (another release's) to the network. A page whose scripts or style the network
+//   cannot give (its page copied to the host before them) is sent back to this release.
 // - Installing, the worker stores its release whole: every file checked against its SHA-256,
 //   taken from the cache of the release before where unchanged, else as the page fetched it,
 //   past the HTTP cache only where that held another release's; a file published since
@@ -122,12 +123,28 @@ async function page(request) {
 }
 
 // A file of this release from the cache (its name is its content's), another's from the network.
-async function file(request, url) {
-  return (await fromCache(fileOf(url))) || fetch(request);
+// Where the network cannot give another release's script or style, that release's page was
+// copied to the host before its files: the page that asked cannot run, and is sent back, once,
+// to this release, whole in the cache.
+const sentBack = new Set();
+async function file(event, url) {
+  const cached = await fromCache(fileOf(url));
+  if (cached) return cached;
+  const answer = await fetch(event.request).catch(() => null);
+  if (answer?.ok || !['script', 'style'].includes(event.request.destination)) return answer ?? Response.error();
+  const client = await self.clients.get(event.clientId);
+  if (client && 'navigate' in client && !sentBack.has(client.id) && (await fromCache('./'))) {
+    sentBack.add(client.id);
+    cachedPage = true;
+    client.navigate(client.url).catch(() => {
+      cachedPage = false;
+    });
+  }
+  return answer ?? Response.error();
 }
 
 self.addEventListener('fetch', (event) => {
   const url = new URL(event.request.url);
   if (event.request.method !== 'GET' || url.origin !== self.location.origin) return;
-  event.respondWith(event.request.mode === 'navigate' ? page(event.request) : file(event.request, url));
+  event.respondWith(event.request.mode === 'navigate' ? page(event.request) : file(event, url));
 });

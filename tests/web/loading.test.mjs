@@ -2,8 +2,9 @@
 // as a visitor on a poor connection meets it: the module answered 404, corrupted or cut off,
 // the page says so in the visitor's language, Compute says it cannot compute, and a press
 // raises no error; the module late, Compute says the page is loading, and five presses
-// meanwhile give one Compute once it has come; the first paint before the module, served and
-// as one file; without JavaScript, the page says it needs it.
+// meanwhile give one Compute once it has come; a reload meanwhile is no module that failed;
+// the first paint before the module, served and as one file; without JavaScript, the page
+// says it needs it.
 import assert from 'node:assert/strict';
 import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -134,6 +135,38 @@ test(`the module 3 s late: Compute says the page is loading; five presses, one C
     assert.equal(spoken.length, 1, JSON.stringify(spoken));
     assert.deepEqual(await seen(page), { ready: 'true', state: '', disabled: null, l1: results.l1 });
   });
+});
+
+test(`a reload while the module comes loads the page once, in ${name}`, async () => {
+  // The first page's module held until that page is left.
+  let first = true;
+  let leave;
+  const left = new Promise((done) => {
+    leave = done;
+  });
+  const hold = (path) => {
+    if (!path.endsWith('.wasm') || !first) return undefined;
+    first = false;
+    return left;
+  };
+  const server = await serve(site, { hold });
+  const page = await session.browser.newPage();
+  let loads = 0;
+  page.on('load', () => loads++);
+  try {
+    await page.goto(server.url);
+    await page.waitForFunction(() => performance.getEntriesByName('vantorel-module').length === 1);
+    await page.reload();
+    leave();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', { timeout: 20000 });
+    // No load of its own after the reload, and no mark of a module that could not be had.
+    assert.equal(loads, 2);
+    assert.equal(await page.evaluate(() => sessionStorage.length), 0);
+  } finally {
+    leave();
+    await page.close();
+    await server.close();
+  }
 });
 
 // The page's first paint, and when it began on its module (the mark it makes then) and, served,

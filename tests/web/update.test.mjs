@@ -448,7 +448,8 @@ test(`a first visit downloads each file once, and a release only what changed, i
 // (B's new files, then index.html, then sw.js), the worker before the page too, and B alone
 // once A's files are removed, under max-age=3600: a visitor who holds A, and one who comes
 // for the first time, meet a page that computes and loads only the files of the release it
-// shows. Then the visitor who held A reaches B within a few visits, and B offline.
+// shows. Then the visitor who held A reaches B within a few visits, and B offline. Out of
+// that order, B's page before B's files: the visitor who holds A runs A.
 test(`every state of a deploy, for a returning and a first-time visitor, in ${name}`, async () => {
   const aFolder = join(build, 'site');
   const bFolder = join(work, 'deploy-b');
@@ -472,7 +473,12 @@ test(`every state of a deploy, for a returning and a first-time visitor, in ${na
     'the new worker before the page': [copied, 'a', 'b'],
     'the new page and worker': [copied, 'b', 'b'],
     "A's files removed": [null, 'b', 'b'],
+    // Out of order: the host copied the page before its files.
+    'the new page before its files': [[], 'b', 'a'],
+    'the new page and worker before their files': [[], 'b', 'b'],
   };
+  // Where B's page is served without its scripts, a first-time visitor's page cannot run.
+  const beforeItsFiles = (label) => label.includes('before its files') || label.includes('before their files');
   const lay = (served, [files, page, sw]) => {
     rmSync(served, { recursive: true, force: true });
     if (files === null) return cpSync(bFolder, served, { recursive: true });
@@ -528,6 +534,7 @@ test(`every state of a deploy, for a returning and a first-time visitor, in ${na
     } finally {
       await server.close();
     }
+    if (beforeItsFiles(label)) continue;
     const first = await serve(served, { cacheControl: 'max-age=3600' });
     try {
       const page = await session.browser.newPage();
