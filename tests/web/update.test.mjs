@@ -477,8 +477,8 @@ test(`every state of a deploy, for a returning and a first-time visitor, in ${na
     'the new page before its files': [[], 'b', 'a'],
     'the new page and worker before their files': [[], 'b', 'b'],
   };
-  // Where B's page is served without its scripts, a first-time visitor's page cannot run.
-  const beforeItsFiles = (label) => label.includes('before its files') || label.includes('before their files');
+  // B's page served without B's files: a first-time visitor's page cannot run.
+  const beforeItsFiles = ([files, page]) => page === 'b' && files?.length === 0;
   const lay = (served, [files, page, sw]) => {
     rmSync(served, { recursive: true, force: true });
     if (files === null) return cpSync(bFolder, served, { recursive: true });
@@ -534,7 +534,7 @@ test(`every state of a deploy, for a returning and a first-time visitor, in ${na
     } finally {
       await server.close();
     }
-    if (beforeItsFiles(label)) continue;
+    if (beforeItsFiles(state)) continue;
     const first = await serve(served, { cacheControl: 'max-age=3600' });
     try {
       const page = await session.browser.newPage();
