@@ -33,6 +33,7 @@ start_xvfb() {  # [WIDTHxHEIGHT], 640x480 unless given
     Xvfb -displayfd 3 -screen 0 "${1:-640x480}x24" -nolisten tcp 3>"$harness_work/display" \
         2>"$harness_work/xvfb.log" &
     harness_pids+=($!)
+    harness_xvfb=$!
     vantorel_wait_until "$harness_wait" test -s "$harness_work/display"
     [ -s "$harness_work/display" ] || fail "Xvfb did not start: $(cat "$harness_work/xvfb.log")"
     export DISPLAY=":$(head -n1 "$harness_work/display")"
@@ -45,8 +46,12 @@ has_window_manager() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 start_window_manager() {
     openbox --sm-disable >"$harness_work/openbox.log" 2>&1 &
     harness_pids+=($!)
+    # (With what the X server said, and whether it still runs: once, on a loaded machine,
+    # openbox found no display that Xvfb had just given.)
     vantorel_wait_until "$harness_wait" has_window_manager ||
-        fail "openbox did not start: $(cat "$harness_work/openbox.log")"
+        fail "openbox did not start: $(cat "$harness_work/openbox.log"); Xvfb on $DISPLAY" \
+            "$(kill -0 "$harness_xvfb" 2>/dev/null && echo runs || echo "has ended")," \
+            "said: $(cat "$harness_work/xvfb.log" 2>/dev/null)"
 }
 
 # True once the process PID has ended (for vantorel_wait_until).
